@@ -1,0 +1,27 @@
+// TGauge: a horizontal progress bar with its percentage centred on it.
+// Extraction runs without a message loop, so the gauge repaints itself at
+// once whenever the shown percentage changes.
+#pragma once
+#include <windows.h>
+
+class TGauge {
+public:
+    int Progress() const { return progress_; }
+    int MaxValue() const { return max_; }
+    // Progress is held between 0 and MaxValue.
+    void SetProgress(int value);
+    void SetMaxValue(int value);
+    void AddProgress(int delta) { SetProgress(progress_ + delta); }
+    // Whole-number percentage, rounded down; 0 while MaxValue is 0.
+    int PercentDone() const { return max_ > 0 ? static_cast<int>(static_cast<long long>(progress_) * 100 / max_) : 0; }
+
+    HWND Handle() const { return hwnd_; }
+    void Attach(HWND hwnd) { hwnd_ = hwnd; }
+
+private:
+    void Update(int progress, int max);
+
+    HWND hwnd_ = nullptr;
+    int progress_ = 0;
+    int max_ = 100;
+};
