@@ -1,0 +1,30 @@
+// MyTools: the installer's file-system, registry, resource and shell helpers.
+// The routines that act on disk or in the registry report success as a
+// boolean and turn every failure inside them into false. The others return
+// a value and let errors reach their caller: here an error is a message text
+// that the caller shows or passes on, since the installer carries no
+// exceptions.
+#pragma once
+#include <windows.h>
+#include "Text.h"
+
+class TGauge;
+
+// The resource name of a manifest entry: every space, hyphen, full stop and
+// backslash becomes an underscore; everything else stays as it is.
+Text ResourceNameOf(const Text& entry);
+
+// The file-name part of a path without its last extension.
+Text FileBaseName(const Text& path);
+
+// Empties `lines` and fills it with the lines of the named RCDATA resource of
+// the program's own module. False, with `error` holding the message, when
+// there is no such resource.
+bool LoadResourceLines(const char* name, TextList& lines, Text& error);
+
+// Writes one resource to folder + entry; `folder` ends in a backslash.
+bool ExtractResourceToFile(HMODULE module, const Text& folder, const Text& resourceName, const Text& entry);
+
+// Writes every file of the manifest into `folder` (no trailing backslash),
+// advancing `gauge`; deletes the manifest's own copy at the end.
+bool ExtractAllFiles(const Text& folder, TGauge& gauge);
