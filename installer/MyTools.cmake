@@ -1,0 +1,71 @@
+# MyTools and the payload that setup.exe carries.
+#
+# installer/payload/file.lst is the one list of what the installer writes. The
+# build reads it with payload-rc, a host tool that shares the manifest's rules
+# with MyTools (Manifest.h), and embeds every entry as an RCDATA resource under
+# language 1045, named by the resource-name rule, and the manifest itself as
+# FILE_LST. TOVRELX_NL is the TovrelX.dll just built; the other files come from
+# PAYLOAD_DIR or, without one, from stand-ins of the shipped files' sizes.
+#
+# Targets: mytools (static library), payload and payload_without_manifest
+# (object libraries of resources). add_payload_library() makes more variants.
+
+add_library(mytools STATIC ${CMAKE_CURRENT_LIST_DIR}/MyTools.cpp)
+target_link_libraries(mytools PRIVATE installer_flags)
+target_include_directories(mytools PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+
+# The host tool, built with the host's compiler: the build runs it.
+find_program(HOST_CXX NAMES c++ g++ REQUIRED)
+set(payload_tool ${CMAKE_BINARY_DIR}/tools/payload-rc)
+add_custom_command(OUTPUT ${payload_tool}
+  COMMAND ${HOST_CXX} -std=c++17 -O2 -Wall -Wextra -I${CMAKE_CURRENT_LIST_DIR}
+          -o ${payload_tool} ${CMAKE_SOURCE_DIR}/tools/payload-rc.cpp
+  DEPENDS ${CMAKE_SOURCE_DIR}/tools/payload-rc.cpp ${CMAKE_CURRENT_LIST_DIR}/Manifest.h
+  COMMENT "Building the host tool payload-rc")
+
+set(payload_manifest ${CMAKE_CURRENT_LIST_DIR}/payload/file.lst)
+if(PAYLOAD_DIR)
+  get_filename_component(payload_files "${PAYLOAD_DIR}" ABSOLUTE BASE_DIR ${CMAKE_SOURCE_DIR})
+  if(NOT IS_DIRECTORY "${payload_files}")
+    message(FATAL_ERROR "PAYLOAD_DIR ${PAYLOAD_DIR} is not a folder")
+  endif()
+  set(payload_stamp)
+else()
+  set(payload_files ${CMAKE_BINARY_DIR}/installer/payload-standins)
+  set(payload_stamp ${payload_files}/standins.stamp)
+  add_custom_command(OUTPUT ${payload_stamp}
+    COMMAND ${payload_tool} standins ${payload_manifest} ${payload_files}
+    DEPENDS ${payload_tool} ${payload_manifest}
+    COMMENT "Payload stand-ins (no PAYLOAD_DIR given)")
+endif()
+add_custom_target(payload_sources DEPENDS ${payload_tool} ${payload_stamp})
+
+set_property(GLOBAL PROPERTY PAYLOAD_BUILD
+  "${payload_tool}" "${payload_manifest}" "${payload_files}" "${payload_stamp}")
+
+# add_payload_library(<target> [WITHOUT <resource>...]): an object library of
+# the payload's resources, optionally with some left out. The script is
+# written anew whenever the manifest, a payload file or TovrelX.dll changes.
+function(add_payload_library target)
+  cmake_parse_arguments(P "" "" "WITHOUT" ${ARGN})
+  get_property(build GLOBAL PROPERTY PAYLOAD_BUILD)
+  list(GET build 0 tool)
+  list(GET build 1 manifest)
+  list(GET build 2 files)
+  list(SUBLIST build 3 1 stamp)
+  set(rc ${CMAKE_CURRENT_BINARY_DIR}/${target}.rc)
+  set(without)
+  foreach(name IN LISTS P_WITHOUT)
+    list(APPEND without --without ${name})
+  endforeach()
+  add_custom_command(OUTPUT ${rc}
+    COMMAND ${tool} rc ${manifest} ${files} ${DIST_DIR}/TovrelX.dll ${rc} ${without}
+    DEPFILE ${rc}.d
+    DEPENDS ${tool} ${manifest} ${stamp} TovrelX
+    COMMENT "Payload resource script ${target}.rc")
+  add_library(${target} OBJECT ${rc})
+  add_dependencies(${target} payload_sources)
+endfunction()
+
+add_payload_library(payload)
+add_payload_library(payload_without_manifest WITHOUT FILE_LST)
