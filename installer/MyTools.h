@@ -28,3 +28,16 @@ bool ExtractResourceToFile(HMODULE module, const Text& folder, const Text& resou
 // Writes every file of the manifest into `folder` (no trailing backslash),
 // advancing `gauge`; deletes the manifest's own copy at the end.
 bool ExtractAllFiles(const Text& folder, TGauge& gauge);
+
+// Writes the string value `name` = `data` (REG_SZ, with its NUL) under
+// HKEY_CURRENT_USER\`key`, creating the key and its missing parents.
+bool WriteRegistryString(const Text& key, const Text& name, const Text& data);
+
+// Saves a shell link to `target` on the desktop, or in the Start-menu group
+// `group`, named after the target. False, with `error` holding the message,
+// when the link object cannot be made or a folder value cannot be read.
+bool CreateShellLink(const Text& target, const Text& arguments, const Text& workingFolder,
+                     const Text& group, bool desktop, Text& error);
+
+// The Windows system directory; empty text when it cannot be had.
+Text GetSystemDir();
