@@ -127,7 +127,7 @@ Result callWithEax(Export f, uint32_t eax) {
 // then anything written outside what the expected result writes.
 void printResult(const Result& r, int extent) {
   int length = r.text[0];
-  int end = length < kBufferSize ? length + 1 : kBufferSize;
+  int end = length + 1;
   int visible = end;
   while (visible > 1 && r.text[visible - 1] == ' ') --visible;
   std::printf("[%d] \"", length);
