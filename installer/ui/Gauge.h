@@ -13,9 +13,14 @@ public:
     void SetMaxValue(int value);
     void AddProgress(int delta) { SetProgress(progress_ + delta); }
     // Whole-number percentage, rounded down; 0 while MaxValue is 0.
-    int PercentDone() const { return max_ > 0 ? static_cast<int>(static_cast<long long>(progress_) * 100 / max_) : 0; }
+    // In double precision the quotient of two ints never rounds across a
+    // whole number, and no 64-bit division routine is linked in.
+    int PercentDone() const { return max_ > 0 ? static_cast<int>(progress_ * 100.0 / max_) : 0; }
 
     HWND Handle() const { return hwnd_; }
+    // The bar in the active title bar's colour on the button face, and the
+    // percentage centred on it in `font` and `textColour`.
+    void Paint(HDC dc, const RECT& area, HFONT font, COLORREF textColour) const;
     void Attach(HWND hwnd) { hwnd_ = hwnd; }
 
 private:

@@ -1,0 +1,651 @@
+#include "ui/Forms.h"
+#include "ui/Gdi.h"
+#include "ui/Paint.h"
+
+using namespace ui;
+
+namespace {
+
+// Program-wide state of the layer; trivially constructible on purpose.
+HWND mainWindow;          // the first form created
+HWND lastFocus;           // focus after the previous message, to notice changes
+char applicationTitle[MAX_PATH];
+
+HINSTANCE Instance() { return GetModuleHandleA(nullptr); }
+
+// How each kind of control is made.
+struct KindTraits {
+    const char* windowClass;
+    DWORD style;
+    DWORD exStyle;
+    bool tabStop;
+};
+const KindTraits Traits[] = {
+    /* Panel       */ {"TPanel",      WS_CLIPCHILDREN,              WS_EX_CONTROLPARENT, false},
+    /* GroupBox    */ {"TGroupBox",   WS_CLIPCHILDREN,              WS_EX_CONTROLPARENT, false},
+    /* RadioGroup  */ {"TRadioGroup", WS_CLIPCHILDREN,              WS_EX_CONTROLPARENT, false},
+    /* RadioItem   */ {"BUTTON",      BS_AUTORADIOBUTTON,           0, false},  // the checked one is a tab stop
+    /* RadioButton */ {"BUTTON",      BS_AUTORADIOBUTTON,           0, false},
+    /* CheckBox    */ {"BUTTON",      BS_AUTOCHECKBOX,              0, true},
+    /* Edit        */ {"EDIT",        ES_AUTOHSCROLL,               0, true},
+    /* Memo        */ {"EDIT",        ES_MULTILINE | ES_WANTRETURN, 0, true},
+    /* Button      */ {"BUTTON",      BS_OWNERDRAW,                 0, true},
+    /* BitBtn      */ {"BUTTON",      BS_OWNERDRAW,                 0, true},
+    /* Image       */ {"TImage",      0,                            0, false},
+    /* Gauge       */ {"TGauge",      0,                            0, false},
+};
+// The window classes of the layer's own controls, in the order of Traits.
+const Kind OwnClasses[] = {Panel, GroupBox, RadioGroup, Image, Gauge};
+
+bool IsPushButton(Kind kind) { return kind == Button || kind == BitBtn; }
+bool IsRadio(Kind kind) { return kind == RadioItem || kind == RadioButton; }
+
+COLORREF ToRgb(Colour colour) { return colour & 0x80000000u ? GetSysColor(colour & 0xFF) : colour; }
+
+bool HasStyle(HWND hwnd, DWORD style) { return (GetWindowLongA(hwnd, GWL_STYLE) & style) != 0; }
+
+// The accelerator letter of a caption ("&Next" gives N), or 0.
+char AcceleratorOf(const char* caption) {
+    for (const char* p = caption; *p; ++p) {
+        if (*p != '&') continue;
+        if (*++p != '&') return *p;
+    }
+    return 0;
+}
+
+char Upper(char c) { return static_cast<char>(reinterpret_cast<UINT_PTR>(CharUpperA(reinterpret_cast<LPSTR>(static_cast<UINT_PTR>(static_cast<BYTE>(c)))))); }
+
+// A panel's docked controls stay inside its bevels.
+int BevelInset(const Control& panel) {
+    const int width = panel.value ? panel.value : 1;
+    int inset = 0;
+    if (panel.settings & (OuterLowered | OuterRaised)) inset += width;
+    if (panel.settings & (InnerLowered | InnerRaised)) inset += width;
+    return inset;
+}
+
+}  // namespace
+
+namespace ui {
+
+int MessageBoxText(const char* text, const char* caption, UINT flags) {
+    return MessageBoxA(GetActiveWindow(), text, caption, flags);
+}
+
+void ShowError(const char* text) {
+    MessageBoxText(text, applicationTitle[0] ? applicationTitle : nullptr, MB_OK | MB_ICONERROR);
+}
+
+void SetApplicationTitle(const char* title) { lstrcpynA(applicationTitle, title, sizeof applicationTitle); }
+
+}  // namespace ui
+
+// ---- creation ---------------------------------------------------------------
+
+void TForm::Create() {
+    WNDCLASSA wc = {};
+    wc.style = CS_DBLCLKS;
+    wc.lpfnWndProc = ControlProc;
+    wc.hInstance = Instance();
+    wc.hCursor = LoadCursorA(nullptr, MAKEINTRESOURCEA(32512));  // IDC_ARROW
+    if (!mainWindow) {
+        for (Kind kind : OwnClasses) {
+            wc.lpszClassName = Traits[kind].windowClass;
+            RegisterClassA(&wc);
+        }
+    }
+    wc.lpfnWndProc = FormProc;
+    wc.lpszClassName = design_.className;
+    wc.hIcon = design_.icon ? LoadIconA(Instance(), MAKEINTRESOURCEA(design_.icon)) : nullptr;
+    RegisterClassA(&wc);
+
+    const DWORD style = WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+    const DWORD exStyle = design_.border == ToolWindow ? WS_EX_TOOLWINDOW : 0;
+    RECT r = {0, 0, design_.width, design_.height};
+    AdjustWindowRectEx(&r, style, FALSE, exStyle);
+    const int width = r.right - r.left, height = r.bottom - r.top;
+    CreateWindowExA(exStyle, design_.className, design_.caption, style,
+                    (GetSystemMetrics(SM_CXSCREEN) - width) / 2, (GetSystemMetrics(SM_CYSCREEN) - height) / 2,
+                    width, height, mainWindow, nullptr, Instance(), this);
+    if (!mainWindow) mainWindow = hwnd_;
+
+    for (int i = 0; i < design_.count; ++i) CreateControl(i);
+    SetTabOrder();
+    Realign(0);
+    for (int i = 0; i < design_.count; ++i) {
+        if (Row(i).kind == Panel) Realign(Row(i).id);
+        if (Row(i).kind == RadioGroup) ArrangeRadioGroup(i);
+    }
+    FormCreate();
+}
+
+void TForm::CreateControl(int index) {
+    const Control& c = Row(index);
+    const KindTraits& traits = Traits[c.kind];
+    DWORD style = WS_CHILD | WS_CLIPSIBLINGS | traits.style;
+    DWORD exStyle = traits.exStyle;
+    if (!(c.settings & Hidden)) style |= WS_VISIBLE;
+    if (c.settings & Disabled) style |= WS_DISABLED;
+    if (c.settings & ReadOnly) style |= ES_READONLY;
+    if (c.settings & Centred) style |= ES_CENTER;
+    if (c.settings & VScroll) style |= WS_VSCROLL;
+    if (c.settings & Sunken) exStyle |= WS_EX_CLIENTEDGE;
+    const bool checked = c.settings & ui::Checked;
+    if (IsRadio(c.kind) ? checked : traits.tabStop && !(c.settings & NoTabStop)) style |= WS_TABSTOP;
+
+    HWND hwnd = CreateWindowExA(exStyle, traits.windowClass, c.caption, style, c.left, c.top, c.width, c.height,
+                                c.parent ? Item(c.parent) : hwnd_,
+                                reinterpret_cast<HMENU>(static_cast<UINT_PTR>(c.id)), Instance(), nullptr);
+    Slot& slot = slots_[index];
+    slot.hwnd = hwnd;
+    SendMessageA(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(FontHandle(FontOf(index))), FALSE);
+    if (checked) {
+        SendMessageA(hwnd, BM_SETCHECK, BST_CHECKED, 0);
+        SetWindowLongPtrA(hwnd, GWLP_USERDATA, 1);  // what RadioBecameChecked compares with
+    }
+    if (c.kind == BitBtn && c.picture) slot.object = LoadBitmapA(Instance(), MAKEINTRESOURCEA(c.picture));
+    if (c.kind == Image) slot.object = LoadPicture(c.picture);
+    if (c.kind == ui::Gauge) {
+        TGauge* gauge = new TGauge;
+        gauge->Attach(hwnd);
+        slot.object = gauge;
+    }
+    if (c.kind == Memo && c.picture) {
+        HRSRC found = FindResourceA(nullptr, MAKEINTRESOURCEA(c.picture), MAKEINTRESOURCEA(10));  // RT_RCDATA
+        if (found) {
+            const Text text(static_cast<const char*>(LockResource(LoadResource(nullptr, found))),
+                            SizeofResource(nullptr, found));
+            SetWindowTextA(hwnd, text.c_str());
+        }
+    }
+}
+
+// The tab order is the order of the siblings: each control goes to the end
+// of its parent's list, in ascending tab places.
+void TForm::SetTabOrder() {
+    int last = 0;
+    for (int i = 0; i < design_.count; ++i) last = Row(i).tab > last ? Row(i).tab : last;
+    for (int tab = 0; tab <= last; ++tab) {
+        for (int i = 0; i < design_.count; ++i) {
+            if (Row(i).tab == tab) {
+                SetWindowPos(slots_[i].hwnd, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+            }
+        }
+    }
+}
+
+// Docking: controls docked to the bottom first, the lowest one outermost;
+// then those docked left, the leftmost outermost; a filling control takes
+// what is left. A hidden control takes no room.
+void TForm::Realign(WORD parent) {
+    RECT room;
+    GetClientRect(parent ? Item(parent) : hwnd_, &room);
+    if (parent) {
+        const int inset = Row(IndexOf(parent)).kind == Panel ? BevelInset(Row(IndexOf(parent))) : 0;
+        InflateRect(&room, -inset, -inset);
+    }
+    const Dock passes[] = {DockBottom, DockLeft, Fill};
+    for (Dock dock : passes) {
+        auto outermostFirst = [&](int i) { return dock == DockBottom ? -Row(i).top : Row(i).left; };
+        int order[MaxControls];
+        int count = 0;
+        for (int i = 0; i < design_.count; ++i) {
+            const Control& c = Row(i);
+            if (c.parent != parent || c.dock != dock || !HasStyle(slots_[i].hwnd, WS_VISIBLE)) continue;
+            int at = count++;
+            for (; at > 0 && outermostFirst(order[at - 1]) > outermostFirst(i); --at) order[at] = order[at - 1];
+            order[at] = i;
+        }
+        for (int k = 0; k < count; ++k) {
+            const Control& c = Row(order[k]);
+            RECT place = room;
+            if (dock == DockBottom) room.bottom = place.top = place.bottom - c.height;
+            if (dock == DockLeft) room.left = place.right = place.left + c.width;
+            MoveWindow(slots_[order[k]].hwnd, place.left, place.top, place.right - place.left, place.bottom - place.top, TRUE);
+        }
+    }
+}
+
+// A radio group's items in columns, top to bottom, as wide as a column and
+// sharing the height below the caption.
+void TForm::ArrangeRadioGroup(int index) {
+    const Control& group = Row(index);
+    TEXTMETRICA tm;
+    {
+        WindowDC dc(slots_[index].hwnd);
+        Selected font(dc, FontHandle(FontOf(index)));
+        GetTextMetricsA(dc, &tm);
+    }
+    int items = 0;
+    for (int i = 0; i < design_.count; ++i) items += Row(i).parent == group.id && Row(i).kind == RadioItem;
+    if (!items) return;
+    const int columns = group.value ? group.value : 1;
+    const int perColumn = (items + columns - 1) / columns;
+    const int width = (group.width - 10) / columns;
+    const int space = group.height - tm.tmHeight - 5;
+    const int height = space / perColumn;
+    const int top = tm.tmHeight + 1 + (space % perColumn) / 2;
+    int k = 0;
+    for (int i = 0; i < design_.count; ++i) {
+        if (Row(i).parent != group.id || Row(i).kind != RadioItem) continue;
+        MoveWindow(slots_[i].hwnd, (k / perColumn) * width + 8, (k % perColumn) * height + top, width, height, FALSE);
+        ++k;
+    }
+}
+
+// ---- the controls' state ----------------------------------------------------
+
+int TForm::IndexOf(WORD id) const {
+    for (int i = 0; i < design_.count; ++i) {
+        if (Row(i).id == id) return i;
+    }
+    return -1;
+}
+
+int TForm::IndexOf(HWND hwnd) const {
+    for (int i = 0; i < design_.count; ++i) {
+        if (slots_[i].hwnd == hwnd) return i;
+    }
+    return -1;
+}
+
+HWND TForm::Item(WORD id) const {
+    const int i = IndexOf(id);
+    return i < 0 ? nullptr : slots_[i].hwnd;
+}
+
+void TForm::SetCaption(const char* text) { SetWindowTextA(hwnd_, text); }
+
+Text TForm::GetText(WORD id) const {
+    HWND hwnd = Item(id);
+    Text text;
+    const int length = GetWindowTextLengthA(hwnd);
+    text.Resize(GetWindowTextA(hwnd, text.Buffer(length), length + 1));
+    return text;
+}
+
+void TForm::SetText(WORD id, const char* text) {
+    HWND hwnd = Item(id);
+    SetWindowTextA(hwnd, text);
+    InvalidateRect(hwnd, nullptr, TRUE);  // the layer's own controls paint their captions
+}
+
+void TForm::ClearLines(WORD id) { SetWindowTextA(Item(id), ""); }
+
+void TForm::AddLine(WORD id, const char* line) {
+    Text text = GetText(id);
+    text += line;
+    text += "\r\n";
+    SetWindowTextA(Item(id), text.c_str());
+}
+
+bool TForm::Visible(WORD id) const { return HasStyle(Item(id), WS_VISIBLE); }
+
+void TForm::SetVisible(WORD id, bool visible) {
+    ShowWindow(Item(id), visible ? SW_SHOWNA : SW_HIDE);
+    const Control& c = Row(IndexOf(id));
+    if (c.dock != Fixed) Realign(c.parent);
+}
+
+bool TForm::Enabled(WORD id) const { return IsWindowEnabled(Item(id)); }
+void TForm::SetEnabled(WORD id, bool enabled) { EnableWindow(Item(id), enabled); }
+
+bool TForm::Checked(WORD id) const { return SendMessageA(Item(id), BM_GETCHECK, 0, 0) == BST_CHECKED; }
+
+void TForm::SetChecked(WORD id, bool checked) {
+    HWND hwnd = Item(id);
+    if (checked && IsRadio(Row(IndexOf(id)).kind)) {
+        // As a click would: the other radio buttons of the parent clear.
+        for (HWND sibling = GetWindow(GetParent(hwnd), GW_CHILD); sibling; sibling = GetWindow(sibling, GW_HWNDNEXT)) {
+            const int i = IndexOf(sibling);
+            if (sibling != hwnd && i >= 0 && IsRadio(Row(i).kind)) SendMessageA(sibling, BM_SETCHECK, BST_UNCHECKED, 0);
+        }
+    }
+    SendMessageA(hwnd, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+    RadioBecameChecked(hwnd);
+}
+
+TGauge& TForm::Gauge(WORD id) { return *static_cast<TGauge*>(slots_[IndexOf(id)].object); }
+
+void TForm::Repaint() { RedrawWindow(hwnd_, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN); }
+
+// A radio button reports a click only when it becomes checked. Its parent's
+// radio buttons remember their state for the next click, and only the
+// checked one is a tab stop.
+bool TForm::RadioBecameChecked(HWND radio) {
+    const bool was = GetWindowLongPtrA(radio, GWLP_USERDATA) != 0;
+    for (HWND sibling = GetWindow(GetParent(radio), GW_CHILD); sibling; sibling = GetWindow(sibling, GW_HWNDNEXT)) {
+        const int i = IndexOf(sibling);
+        if (i < 0 || !IsRadio(Row(i).kind)) continue;
+        const bool checked = SendMessageA(sibling, BM_GETCHECK, 0, 0) == BST_CHECKED;
+        SetWindowLongPtrA(sibling, GWLP_USERDATA, checked);
+        const LONG style = GetWindowLongA(sibling, GWL_STYLE);
+        SetWindowLongA(sibling, GWL_STYLE, checked ? style | WS_TABSTOP : style & ~WS_TABSTOP);
+    }
+    return !was && GetWindowLongPtrA(radio, GWLP_USERDATA);
+}
+
+// ---- showing and closing ----------------------------------------------------
+
+void TForm::Show() {
+    FormShow();
+    ShowWindow(hwnd_, SW_SHOWNORMAL);
+    UpdateWindow(hwnd_);
+}
+
+int TForm::ShowModal() {
+    HWND owner = GetWindow(hwnd_, GW_OWNER);
+    if (owner) EnableWindow(owner, FALSE);
+    modal_ = true;
+    ModalResult = mrNone;
+    Show();
+    int exitCode;
+    while (ModalResult == mrNone) {
+        if (!Pump(exitCode)) {
+            PostQuitMessage(exitCode);  // for the loop outside
+            break;
+        }
+    }
+    if (owner) EnableWindow(owner, TRUE);  // before hiding, so that the owner is activated
+    ShowWindow(hwnd_, SW_HIDE);
+    modal_ = false;
+    return ModalResult;
+}
+
+void TForm::Close() {
+    if (modal_) {
+        ModalResult = mrCancel;
+    } else if (hwnd_ == mainWindow) {
+        DestroyWindow(hwnd_);
+    } else {
+        ShowWindow(hwnd_, SW_HIDE);
+    }
+}
+
+int TForm::Run(TForm& main) {
+    main.Show();
+    int exitCode = 0;
+    while (Pump(exitCode)) {}
+    return exitCode;
+}
+
+// One message of the thread: the keyboard interface of the forms first.
+bool TForm::Pump(int& exitCode) {
+    MSG msg;
+    if (GetMessageA(&msg, nullptr, 0, 0) <= 0) {
+        exitCode = static_cast<int>(msg.wParam);
+        return false;
+    }
+    TForm* form = nullptr;
+    if (msg.message == WM_KEYDOWN || msg.message == WM_CHAR || msg.message == WM_SYSCHAR) form = FormOf(msg.hwnd);
+    if (!form || !form->Key(msg)) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+    HWND focus = GetFocus();
+    if (focus != lastFocus) {
+        lastFocus = focus;
+        if (TForm* focused = FormOf(focus)) focused->RefreshDefaultButtons();
+    }
+    return true;
+}
+
+TForm* TForm::FormOf(HWND hwnd) {
+    HWND root = hwnd ? GetAncestor(hwnd, GA_ROOT) : nullptr;
+    if (!root || reinterpret_cast<WNDPROC>(GetWindowLongPtrA(root, GWLP_WNDPROC)) != FormProc) return nullptr;
+    return reinterpret_cast<TForm*>(GetWindowLongPtrA(root, GWLP_USERDATA));
+}
+
+// ---- keyboard ---------------------------------------------------------------
+
+bool TForm::CanFocus(HWND hwnd) const {
+    if (!hwnd || !IsWindowVisible(hwnd)) return false;
+    for (HWND h = hwnd;; h = GetParent(h)) {
+        if (!IsWindowEnabled(h)) return false;
+        if (h == hwnd_) return true;
+    }
+}
+
+// The button that Enter (setting Default) or Esc (Cancel) presses: for
+// Enter a focused push button itself, otherwise the first visible and
+// enabled button with that setting; -1 when there is none.
+int TForm::ButtonToPress(DWORD setting, HWND focus) const {
+    const int focused = IndexOf(focus);
+    if (setting == Default && focused >= 0 && IsPushButton(Row(focused).kind)) return focused;
+    for (int i = 0; i < design_.count; ++i) {
+        if ((Row(i).settings & setting) && CanFocus(slots_[i].hwnd)) return i;
+    }
+    return -1;
+}
+
+// Tab and Shift+Tab move through the tab stops, arrows through a group of
+// radio buttons, Enter and Esc press the default and the cancel button, an
+// accelerator letter clicks its control. A control that asks for a key
+// (a memo takes Enter and Esc) gets it.
+bool TForm::Key(const MSG& msg) {
+    HWND focus = msg.hwnd;
+    const UINT code = focus != hwnd_ ? static_cast<UINT>(SendMessageA(focus, WM_GETDLGCODE, 0, 0)) : 0;
+    if (msg.message == WM_SYSCHAR) return Accelerator(static_cast<char>(msg.wParam));
+    if (msg.message == WM_CHAR) return !(code & DLGC_WANTCHARS) && Accelerator(static_cast<char>(msg.wParam));
+    switch (msg.wParam) {
+    case VK_TAB: {
+        if (code & DLGC_WANTTAB || GetKeyState(VK_CONTROL) < 0) return false;
+        HWND next = GetNextDlgTabItem(hwnd_, focus == hwnd_ ? nullptr : focus, GetKeyState(VK_SHIFT) < 0);
+        if (next) SetFocus(next);
+        return true;
+    }
+    case VK_RETURN:
+    case VK_ESCAPE: {
+        if (code & DLGC_WANTALLKEYS) return false;
+        const int button = ButtonToPress(msg.wParam == VK_RETURN ? Default : Cancel, focus);
+        if (button >= 0) Press(button);
+        return true;
+    }
+    case VK_LEFT:
+    case VK_UP:
+    case VK_RIGHT:
+    case VK_DOWN: {
+        if (code & DLGC_WANTARROWS || !(code & DLGC_RADIOBUTTON)) return false;
+        HWND next = GetNextDlgGroupItem(hwnd_, focus, msg.wParam == VK_LEFT || msg.wParam == VK_UP);
+        if (next && next != focus) {
+            SetFocus(next);
+            SendMessageA(next, BM_CLICK, 0, 0);
+        }
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+bool TForm::Accelerator(char c) {
+    const char wanted = Upper(c);
+    for (int i = 0; i < design_.count; ++i) {
+        const Kind kind = Row(i).kind;
+        HWND hwnd = slots_[i].hwnd;
+        if (!(IsPushButton(kind) || kind == CheckBox || IsRadio(kind)) || !CanFocus(hwnd)) continue;
+        char caption[64];
+        GetWindowTextA(hwnd, caption, sizeof caption);
+        const char letter = AcceleratorOf(caption);
+        if (!letter || Upper(letter) != wanted) continue;
+        if (IsPushButton(kind)) {
+            Press(i);
+        } else {
+            SetFocus(hwnd);
+            SendMessageA(hwnd, BM_CLICK, 0, 0);
+        }
+        return true;
+    }
+    return false;
+}
+
+// ---- events -----------------------------------------------------------------
+
+void TForm::Press(int index) {
+    if (Row(index).value) ModalResult = Row(index).value;
+    Clicked(Row(index).id);
+}
+
+void TForm::Command(WORD id, WORD code, HWND control) {
+    const int i = IndexOf(id);
+    if (i < 0) return;
+    const Kind kind = Row(i).kind;
+    if (IsPushButton(kind) && (code == BN_CLICKED || code == BN_DOUBLECLICKED)) Press(i);
+    if (kind == CheckBox && code == BN_CLICKED) Clicked(id);
+    if (IsRadio(kind) && code == BN_CLICKED && RadioBecameChecked(control)) {
+        Clicked(kind == RadioItem ? Row(i).parent : id);
+    }
+}
+
+// Only the button that Enter would press wears the dark outline: it moves
+// with the focus.
+void TForm::RefreshDefaultButtons() {
+    for (int i = 0; i < design_.count; ++i) {
+        if (Row(i).settings & Default) InvalidateRect(slots_[i].hwnd, nullptr, FALSE);
+    }
+}
+
+void TForm::Activate(bool active) {
+    HWND focus = GetFocus();
+    if (!active) {
+        if (focus && IsChild(hwnd_, focus)) focus_ = focus;
+        return;
+    }
+    if (!focus_ || !IsChild(hwnd_, focus_) || !CanFocus(focus_)) focus_ = GetNextDlgTabItem(hwnd_, nullptr, FALSE);
+    SetFocus(focus_ ? focus_ : hwnd_);
+}
+
+// ---- colours, fonts and painting --------------------------------------------
+
+COLORREF TForm::BackColour(int index) const {
+    Colour colour = Row(index).colour;
+    while (colour == FromParent) {
+        const WORD parent = Row(index).parent;
+        if (!parent) return ToRgb(design_.colour);
+        index = IndexOf(parent);
+        colour = Row(index).colour;
+    }
+    return ToRgb(colour);
+}
+
+const Font& TForm::FontOf(int index) const {
+    for (; index >= 0; index = Row(index).parent ? IndexOf(Row(index).parent) : -1) {
+        if (Row(index).font) return *Row(index).font;
+    }
+    return *design_.font;
+}
+
+COLORREF TForm::TextColour(int index) const { return ToRgb(FontOf(index).colour); }
+
+LRESULT TForm::ControlColours(HDC dc, HWND control) {
+    const int i = IndexOf(control);
+    if (i < 0) return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+    const COLORREF back = BackColour(i);
+    SetTextColor(dc, TextColour(i));
+    SetBkColor(dc, back);
+    return reinterpret_cast<LRESULT>(SolidBrush(back));
+}
+
+void TForm::PaintControl(int index, HDC dc) {
+    const Control& c = Row(index);
+    HWND hwnd = slots_[index].hwnd;
+    RECT r;
+    GetClientRect(hwnd, &r);
+    switch (c.kind) {
+    case Panel:
+        PaintPanel(dc, r, c.settings, c.value ? c.value : 1, BackColour(index));
+        break;
+    case GroupBox:
+    case RadioGroup: {
+        char caption[128];
+        GetWindowTextA(hwnd, caption, sizeof caption);
+        PaintGroupBox(dc, r, caption, FontHandle(FontOf(index)), TextColour(index), BackColour(index));
+        break;
+    }
+    case Image:
+        PaintPicture(dc, r, static_cast<IPicture*>(slots_[index].object), BackColour(index));
+        break;
+    case ui::Gauge:
+        static_cast<TGauge*>(slots_[index].object)->Paint(dc, r, FontHandle(FontOf(index)), TextColour(index));
+        break;
+    default:
+        break;
+    }
+}
+
+void TForm::DrawButton(const DRAWITEMSTRUCT& item) {
+    const int i = IndexOf(item.hwndItem);
+    if (i < 0) return;
+    char caption[64];
+    GetWindowTextA(item.hwndItem, caption, sizeof caption);
+    DrawBitBtn(item, caption, static_cast<HBITMAP>(slots_[i].object), FontHandle(FontOf(i)), TextColour(i),
+               ButtonToPress(Default, GetFocus()) == i);
+}
+
+// ---- window procedures ------------------------------------------------------
+
+LRESULT CALLBACK TForm::FormProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_NCCREATE) {
+        TForm* form = static_cast<TForm*>(reinterpret_cast<CREATESTRUCTA*>(lp)->lpCreateParams);
+        form->hwnd_ = hwnd;
+        SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
+    }
+    TForm* form = reinterpret_cast<TForm*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+    return form ? form->Message(msg, wp, lp) : DefWindowProcA(hwnd, msg, wp, lp);
+}
+
+LRESULT TForm::Message(UINT msg, WPARAM wp, LPARAM lp) {
+    switch (msg) {
+    case WM_ERASEBKGND: {
+        RECT r;
+        GetClientRect(hwnd_, &r);
+        FillRect(reinterpret_cast<HDC>(wp), &r, SolidBrush(ToRgb(design_.colour)));
+        return 1;
+    }
+    case WM_COMMAND:
+        Command(LOWORD(wp), HIWORD(wp), reinterpret_cast<HWND>(lp));
+        return 0;
+    case WM_DRAWITEM:
+        DrawButton(*reinterpret_cast<const DRAWITEMSTRUCT*>(lp));
+        return TRUE;
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORBTN:
+        return ControlColours(reinterpret_cast<HDC>(wp), reinterpret_cast<HWND>(lp));
+    case WM_ACTIVATE:
+        Activate(LOWORD(wp) != WA_INACTIVE);
+        return 0;
+    case WM_CLOSE:
+        Close();
+        return 0;
+    case WM_DESTROY:
+        if (hwnd_ == mainWindow) PostQuitMessage(0);
+        return 0;
+    default:
+        return DefWindowProcA(hwnd_, msg, wp, lp);
+    }
+}
+
+// The layer's own controls: containers pass their children's notifications
+// on to the form; each paints itself from its row of the description.
+LRESULT CALLBACK TForm::ControlProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    switch (msg) {
+    case WM_COMMAND:
+    case WM_DRAWITEM:
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORBTN:
+        return SendMessageA(GetAncestor(hwnd, GA_ROOT), msg, wp, lp);
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_PAINT: {
+        PaintDC dc(hwnd);
+        TForm* form = FormOf(hwnd);
+        const int i = form ? form->IndexOf(hwnd) : -1;
+        if (i >= 0) form->PaintControl(i, dc);
+        return 0;
+    }
+    default:
+        return DefWindowProcA(hwnd, msg, wp, lp);
+    }
+}

@@ -1,0 +1,222 @@
+#include "ui/Paint.h"
+#include "ui/Forms.h"
+#include "ui/Gdi.h"
+
+namespace ui {
+
+namespace {
+
+struct CachedBrush { COLORREF colour; HBRUSH brush; };
+struct CachedFont { const Font* font; HFONT handle; };
+CachedBrush brushes[12];
+CachedFont fonts[12];
+
+// Where the transparent colour of a button picture is: its bottom-left pixel.
+COLORREF TransparentColour(HDC image, const BITMAP& bm) { return GetPixel(image, 0, bm.bmHeight - 1); }
+
+// Ternary raster operation "brush where the mask is black, keep the rest".
+const DWORD BrushWhereMaskIsBlack = 0x00B8074A;
+
+// Draws image `index` of a picture strip. The disabled look of a picture
+// without its own disabled image is its shape embossed in the system's
+// highlight and shadow colours.
+void DrawGlyph(HDC dc, HBITMAP strip, int index, int width, int height, int x, int y, bool embossed) {
+    BITMAP bm;
+    GetObject(strip, sizeof bm, &bm);
+    MemoryDC image(dc);
+    Selected selectedImage(image, strip);
+    MemoryDC maskDC(dc);
+    GdiObject<HBITMAP> mask(CreateBitmap(width, height, 1, 1, nullptr));
+    Selected selectedMask(maskDC, mask);
+    // Colour to monochrome: the background colour becomes white, all else black.
+    SetBkColor(image, TransparentColour(image, bm));
+    BitBlt(maskDC, 0, 0, width, height, image, index * width, 0, SRCCOPY);
+
+    const COLORREF oldText = SetTextColor(dc, RGB(0, 0, 0));
+    const COLORREF oldBack = SetBkColor(dc, RGB(255, 255, 255));
+    if (embossed) {
+        {
+            Selected brush(dc, GetSysColorBrush(COLOR_BTNHIGHLIGHT));
+            BitBlt(dc, x + 1, y + 1, width, height, maskDC, 0, 0, BrushWhereMaskIsBlack);
+        }
+        Selected brush(dc, GetSysColorBrush(COLOR_BTNSHADOW));
+        BitBlt(dc, x, y, width, height, maskDC, 0, 0, BrushWhereMaskIsBlack);
+    } else {
+        BitBlt(dc, x, y, width, height, image, index * width, 0, SRCINVERT);
+        BitBlt(dc, x, y, width, height, maskDC, 0, 0, SRCAND);
+        BitBlt(dc, x, y, width, height, image, index * width, 0, SRCINVERT);
+    }
+    SetTextColor(dc, oldText);
+    SetBkColor(dc, oldBack);
+}
+
+void DrawCaption(HDC dc, RECT rect, const char* caption, COLORREF text, bool disabled) {
+    const UINT format = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
+    if (disabled) {
+        OffsetRect(&rect, 1, 1);
+        SetTextColor(dc, GetSysColor(COLOR_BTNHIGHLIGHT));
+        DrawTextA(dc, caption, -1, &rect, format);
+        OffsetRect(&rect, -1, -1);
+        text = GetSysColor(COLOR_BTNSHADOW);
+    }
+    SetTextColor(dc, text);
+    DrawTextA(dc, caption, -1, &rect, format);
+}
+
+}  // namespace
+
+HBRUSH SolidBrush(COLORREF colour) {
+    for (CachedBrush& b : brushes) {
+        if (!b.brush) b = {colour, CreateSolidBrush(colour)};
+        if (b.colour == colour) return b.brush;
+    }
+    return GetSysColorBrush(COLOR_BTNFACE);  // more colours than the windows use
+}
+
+HFONT FontHandle(const Font& font) {
+    for (CachedFont& f : fonts) {
+        if (!f.handle) {
+            f = {&font, CreateFontA(font.height, 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL, 0, 0, 0,
+                                    font.charset, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                                    DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, font.face)};
+        }
+        if (f.font == &font) return f.handle;
+    }
+    return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+}
+
+void Frame3D(HDC dc, RECT& rect, COLORREF top, COLORREF bottom, int width) {
+    GdiObject<HPEN> topPen(CreatePen(PS_SOLID, 1, top));
+    GdiObject<HPEN> bottomPen(CreatePen(PS_SOLID, 1, bottom));
+    --rect.bottom;
+    --rect.right;
+    for (; width > 0; --width) {
+        const POINT upper[3] = {{rect.left, rect.bottom}, {rect.left, rect.top}, {rect.right, rect.top}};
+        const POINT lower[3] = {{rect.right, rect.top}, {rect.right, rect.bottom}, {rect.left - 1, rect.bottom}};
+        {
+            Selected pen(dc, topPen);
+            Polyline(dc, upper, 3);
+        }
+        Selected pen(dc, bottomPen);
+        Polyline(dc, lower, 3);
+        InflateRect(&rect, -1, -1);
+    }
+    ++rect.bottom;
+    ++rect.right;
+}
+
+void PaintPanel(HDC dc, RECT rect, DWORD settings, int bevelWidth, COLORREF back) {
+    const COLORREF light = GetSysColor(COLOR_BTNHIGHLIGHT);
+    const COLORREF dark = GetSysColor(COLOR_BTNSHADOW);
+    if (settings & OuterLowered) Frame3D(dc, rect, dark, light, bevelWidth);
+    if (settings & OuterRaised) Frame3D(dc, rect, light, dark, bevelWidth);
+    if (settings & InnerLowered) Frame3D(dc, rect, dark, light, bevelWidth);
+    if (settings & InnerRaised) Frame3D(dc, rect, light, dark, bevelWidth);
+    FillRect(dc, &rect, SolidBrush(back));
+}
+
+void PaintGroupBox(HDC dc, const RECT& rect, const char* caption, HFONT font, COLORREF text, COLORREF back) {
+    FillRect(dc, &rect, SolidBrush(back));
+    Selected selectedFont(dc, font);
+    TEXTMETRICA tm;
+    GetTextMetricsA(dc, &tm);
+    // An etched frame whose top runs through the middle of the caption.
+    RECT frame = {rect.left + 1, rect.top + tm.tmHeight / 2, rect.right, rect.bottom};
+    FrameRect(dc, &frame, GetSysColorBrush(COLOR_BTNHIGHLIGHT));
+    OffsetRect(&frame, -1, -1);
+    FrameRect(dc, &frame, GetSysColorBrush(COLOR_BTNSHADOW));
+    if (!*caption) return;
+    RECT label = {rect.left + 8, rect.top, rect.left + 8, rect.top + tm.tmHeight};
+    DrawTextA(dc, caption, -1, &label, DT_LEFT | DT_SINGLELINE | DT_CALCRECT);
+    SetTextColor(dc, text);
+    SetBkColor(dc, back);
+    SetBkMode(dc, OPAQUE);
+    DrawTextA(dc, caption, -1, &label, DT_LEFT | DT_SINGLELINE);
+}
+
+IPicture* LoadPicture(WORD resource) {
+    HRSRC found = FindResourceA(nullptr, MAKEINTRESOURCEA(resource), MAKEINTRESOURCEA(10));  // RT_RCDATA
+    if (!found) return nullptr;
+    const DWORD size = SizeofResource(nullptr, found);
+    const void* data = LockResource(LoadResource(nullptr, found));
+    HGLOBAL copy = GlobalAlloc(GMEM_MOVEABLE, size);
+    if (!data || !copy) return nullptr;
+    CopyMemory(GlobalLock(copy), data, size);
+    GlobalUnlock(copy);
+    ComPtr<IStream> stream;
+    if (FAILED(CreateStreamOnHGlobal(copy, TRUE, stream.Out()))) {
+        GlobalFree(copy);
+        return nullptr;
+    }
+    ComPtr<IPicture> picture;
+    if (FAILED(OleLoadPicture(stream.operator->(), size, FALSE, IID_IPicture, picture.OutVoid()))) return nullptr;
+    return picture.Detach();
+}
+
+void PaintPicture(HDC dc, const RECT& rect, IPicture* picture, COLORREF back) {
+    OLE_HANDLE handle = 0;
+    BITMAP bm = {};
+    if (picture && SUCCEEDED(picture->get_Handle(&handle))) {
+        HBITMAP bitmap = reinterpret_cast<HBITMAP>(static_cast<UINT_PTR>(handle));
+        GetObject(bitmap, sizeof bm, &bm);
+        MemoryDC image(dc);
+        Selected selected(image, bitmap);
+        BitBlt(dc, 0, 0, bm.bmWidth, bm.bmHeight, image, 0, 0, SRCCOPY);
+    }
+    const RECT right = {bm.bmWidth, rect.top, rect.right, rect.bottom};
+    const RECT below = {rect.left, bm.bmHeight, bm.bmWidth, rect.bottom};
+    FillRect(dc, &right, SolidBrush(back));
+    FillRect(dc, &below, SolidBrush(back));
+}
+
+void DrawBitBtn(const DRAWITEMSTRUCT& item, const char* caption, HBITMAP glyph,
+                HFONT font, COLORREF text, bool active) {
+    HDC dc = item.hDC;
+    const bool down = item.itemState & ODS_SELECTED;
+    const bool focused = item.itemState & ODS_FOCUS;
+    const bool disabled = item.itemState & ODS_DISABLED;
+    RECT r = item.rcItem;
+    if (focused || active) {
+        FrameRect(dc, &r, GetSysColorBrush(COLOR_WINDOWFRAME));
+        InflateRect(&r, -1, -1);
+    }
+    if (down) {
+        FrameRect(dc, &r, GetSysColorBrush(COLOR_BTNSHADOW));
+        InflateRect(&r, -1, -1);
+        FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
+    } else {
+        DrawFrameControl(dc, &r, DFC_BUTTON, DFCS_BUTTONPUSH | (disabled ? DFCS_INACTIVE : 0));
+        InflateRect(&r, -2, -2);
+    }
+
+    // Picture and caption side by side, 4 pixels apart, centred together.
+    Selected selectedFont(dc, font);
+    SetBkMode(dc, TRANSPARENT);
+    RECT textSize = {0, 0, 0, 0};
+    DrawTextA(dc, caption, -1, &textSize, DT_SINGLELINE | DT_CALCRECT);
+    BITMAP bm = {};
+    if (glyph) GetObject(glyph, sizeof bm, &bm);
+    const int images = bm.bmWidth >= 2 * bm.bmHeight && bm.bmHeight ? 2 : 1;
+    const int gw = bm.bmWidth / images, gh = bm.bmHeight;
+    const int spacing = gw && *caption ? 4 : 0;
+    const int width = r.right - r.left, height = r.bottom - r.top;
+    const int shift = down ? 1 : 0;
+    const int gx = r.left + (width - gw - textSize.right - spacing + 1) / 2 + shift;
+    if (glyph) {
+        DrawGlyph(dc, glyph, disabled && images > 1 ? 1 : 0, gw, gh, gx,
+                  r.top + (height - gh + 1) / 2 + shift, disabled && images == 1);
+    }
+    const int ty = r.top + (height - textSize.bottom + 1) / 2 + shift;
+    const RECT textRect = {gx + gw + spacing, ty, gx + gw + spacing + textSize.right, ty + textSize.bottom};
+    DrawCaption(dc, textRect, caption, text, disabled);
+
+    if (focused) {
+        RECT focus = item.rcItem;
+        InflateRect(&focus, -4, -4);
+        SetTextColor(dc, RGB(0, 0, 0));
+        SetBkColor(dc, RGB(255, 255, 255));
+        DrawFocusRect(dc, &focus);
+    }
+}
+
+}  // namespace ui
