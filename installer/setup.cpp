@@ -1,0 +1,66 @@
+// setup: the installer's start-up.
+//
+// setup.exe carries no C run-time start-up code: it would cost more than the
+// windows themselves. The entry point below does the little that the
+// installer needs of it: global constructors run, memory comes from the
+// process heap, and the process ends with the message loop's exit code.
+#include <windows.h>
+#include <commctrl.h>
+#include <objbase.h>
+#include "LicencjaTXnl.h"
+#include "MyTools.h"
+#include "Unit2.h"
+#include "Unit3.h"
+
+void* operator new(size_t size) {
+    void* p = HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, size);
+    if (!p) ExitProcess(ERROR_NOT_ENOUGH_MEMORY);
+    return p;
+}
+void operator delete(void* p) noexcept { HeapFree(GetProcessHeap(), 0, p); }
+void operator delete(void* p, size_t) noexcept { HeapFree(GetProcessHeap(), 0, p); }
+
+// Destructors of globals need not run: ExitProcess ends the program, and the
+// system takes back its memory and handles.
+extern "C" int atexit(void (*)()) { return 0; }
+
+// The linker's list of global constructors: -1, the constructors, 0.
+extern "C" void (*__CTOR_LIST__[])();
+
+namespace {
+
+void RunGlobalConstructors() {
+    for (void (**constructor)() = __CTOR_LIST__ + 1; *constructor; ++constructor) (*constructor)();
+}
+
+// The form object is reachable through its reference before its window is
+// built, so that FormCreate may use it.
+template <class F>
+void CreateForm(F*& reference) {
+    reference = new F;
+    reference->Create();
+}
+
+int RunInstaller() {
+    // The shell link object of the shortcut dialog needs the component object
+    // system on this thread, as a single-threaded apartment.
+    CoInitialize(nullptr);
+    InitCommonControls();
+    char path[MAX_PATH];
+    GetModuleFileNameA(nullptr, path, MAX_PATH);
+    ui::SetApplicationTitle(FileBaseName(path).c_str());
+
+    CreateForm(Form2);
+    CreateForm(Form3);
+    CreateForm(FormLicencjaNL);
+    const int exitCode = TForm::Run(*Form2);
+    CoUninitialize();
+    return exitCode;
+}
+
+}  // namespace
+
+extern "C" void __stdcall SetupMain() {
+    RunGlobalConstructors();
+    ExitProcess(RunInstaller());
+}
