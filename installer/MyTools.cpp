@@ -24,16 +24,18 @@ bool IsOneOf(char c, const char* set) {
     return false;
 }
 
-// Position of the last byte of `s` that is one of `delimiters`, or -1. Bytes
-// are walked a character at a time in the ANSI code page: the second byte of
-// a double-byte character may be 0x5C, and is then no backslash.
+// Bytes of the character at s[i] in the ANSI code page: 2 for a double-byte
+// character, whose second byte may be 0x5C and is then no backslash.
+unsigned CharLength(const Text& s, unsigned i) {
+    return IsDBCSLeadByte(static_cast<BYTE>(s[i])) && i + 1 < s.size() ? 2 : 1;
+}
+
+// Position of the last character of `s` that is one of `delimiters`, or -1.
 int LastDelimiter(const Text& s, const char* delimiters) {
     int last = -1;
-    for (unsigned i = 0; i < s.size(); ++i) {
-        if (IsDBCSLeadByte(static_cast<BYTE>(s[i])) && i + 1 < s.size())
-            ++i;
-        else if (IsOneOf(s[i], delimiters))
-            last = static_cast<int>(i);
+    for (unsigned i = 0, n = 1; i < s.size(); i += n) {
+        n = CharLength(s, i);
+        if (n == 1 && IsOneOf(s[i], delimiters)) last = static_cast<int>(i);
     }
     return last;
 }
@@ -52,16 +54,12 @@ bool ResourceBytes(HMODULE module, const char* name, const void*& data, DWORD& s
 // Failures are left for the file's creation inside the folder to show.
 void CreateFolders(const Text& path) {
     bool afterSeparator = true;  // a root or a doubled backslash names no folder
-    for (unsigned i = 0; i < path.size(); ++i) {
-        const char c = path[i];
-        if (IsDBCSLeadByte(static_cast<BYTE>(c)) && i + 1 < path.size()) {
-            ++i;
-            afterSeparator = false;
-            continue;
-        }
-        if (c == '\\' && !afterSeparator)
+    for (unsigned i = 0, n = 1; i < path.size(); i += n) {
+        n = CharLength(path, i);
+        const bool separator = n == 1 && (path[i] == '\\' || path[i] == ':');
+        if (separator && path[i] == '\\' && !afterSeparator)
             CreateDirectoryA(path.Left(i).c_str(), nullptr);
-        afterSeparator = c == '\\' || c == ':';
+        afterSeparator = separator;
     }
 }
 
