@@ -1,0 +1,393 @@
+// wdrive: acts on another program's windows as a user would, for the tests.
+//
+// It runs under Wine in the same prefix (and on the same display) as the
+// program under test. Usage:
+//
+//   wdrive serve              commands on stdin, one per line, arguments
+//                             separated by TABs; one answer line per command
+//   wdrive COMMAND ARGS...    one command; the answer on stdout
+//
+// Every answer is one line: "ok" or "ok VALUE", or "error REASON". Texts in
+// answers escape backslash, CR, LF and TAB as \\, \r, \n and \t; bytes are
+// those of the ANSI code page.
+//
+// A WINDOW argument selects a top-level window of any process, a visible
+// one before a hidden one (wait, waitgone and msgbox see visible ones only):
+//   class:NAME    by window class (the installer's forms: TForm2, TForm3,
+//                 TFormLicencjaNL; message boxes: #32770)
+//   title:TEXT    by exact title
+// An ID is a control's identifier (decimal, see installer/ControlIds.h),
+// found at any depth below the window. TIMEOUT is in milliseconds
+// (default 10000).
+//
+// Commands:
+//   wait WINDOW [TIMEOUT]      until the window exists and is visible
+//   waitgone WINDOW [TIMEOUT]  until no such window is visible
+//   title WINDOW               the window's title
+//   client WINDOW              "W H X Y WX WY WW WH": client size, its screen
+//                              position, and the whole window's screen rectangle
+//   screen                     "W H" of the screen
+//   frame WINDOW               "caption sysmenu minbox maxbox sizable toolwindow"
+//                              as 0/1 flags
+//   enabled WINDOW             1 or 0: the window itself takes input
+//   visible WINDOW             1 or 0
+//   text WINDOW ID             the control's text (WM_GETTEXT)
+//   class WINDOW ID            the control's window class
+//   state WINDOW ID            "VISIBLE ENABLED CHECKED" as 0/1 (visible: the
+//                              control and all its parents; enabled: likewise)
+//   rect WINDOW ID             "X Y W H" in the parent's client area
+//   focus WINDOW               ID of the control with the keyboard focus (0: none)
+//   click WINDOW ID            posts a click (BM_CLICK); an error when the
+//                              control is hidden or disabled, as for a user
+//   key WINDOW KEY             brings the window to the front and types KEY:
+//                              esc, enter, tab, shift+tab, space, left, right,
+//                              up, down, alt+LETTER or a single LETTER. The
+//                              key is queued; the program may not have seen
+//                              it yet when the answer comes: poll for its effect
+//   close WINDOW               the close box (WM_SYSCOMMAND SC_CLOSE)
+//   msgbox [TIMEOUT]           waits for a message box: "CAPTION\tTEXT"
+//   start PATH [ARGS]          starts a program (the exact file, no extension
+//                              added): its process id
+//   waitexit PID [TIMEOUT]     for a program started here: its exit code
+//   exists PATH                1 or 0: a file or folder of that name exists
+//   reg KEY [VALUE]            a string value under HKEY_CURRENT_USER ("" for
+//                              the default value): "missing" or "= DATA"
+//   sleep MS
+//   quit
+#include <windows.h>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+typedef std::vector<std::string> Args;
+
+struct Answer {
+    bool ok;
+    std::string text;
+};
+
+Answer Ok(const std::string& value = "") { return {true, value}; }
+Answer Error(const std::string& reason) { return {false, reason}; }
+
+std::string Escape(const std::string& s) {
+    std::string out;
+    for (char c : s) {
+        switch (c) {
+        case '\\': out += "\\\\"; break;
+        case '\r': out += "\\r"; break;
+        case '\n': out += "\\n"; break;
+        case '\t': out += "\\t"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+std::string Number(long long n) { return std::to_string(n); }
+
+DWORD Timeout(const Args& a, size_t i) { return a.size() > i ? std::strtoul(a[i].c_str(), nullptr, 10) : 10000; }
+
+// ---- finding windows ----------------------------------------------------------
+
+struct Search {
+    std::string cls, title;
+    HWND found = nullptr;
+};
+
+std::string ClassOf(HWND h) {
+    char name[256] = "";
+    GetClassNameA(h, name, sizeof name);
+    return name;
+}
+
+std::string TextOf(HWND h) {
+    DWORD_PTR length = 0;
+    if (!SendMessageTimeoutA(h, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 5000, &length)) return "";
+    std::string text(length + 1, '\0');
+    DWORD_PTR got = 0;
+    SendMessageTimeoutA(h, WM_GETTEXT, length + 1, reinterpret_cast<LPARAM>(&text[0]), SMTO_ABORTIFHUNG, 5000, &got);
+    text.resize(got);
+    return text;
+}
+
+// A visible window wins over a hidden one.
+BOOL CALLBACK MatchTopLevel(HWND h, LPARAM p) {
+    Search& s = *reinterpret_cast<Search*>(p);
+    if (!s.cls.empty() && ClassOf(h) != s.cls) return TRUE;
+    if (!s.title.empty() && TextOf(h) != s.title) return TRUE;
+    if (!s.found) s.found = h;
+    if (!IsWindowVisible(h)) return TRUE;
+    s.found = h;
+    return FALSE;
+}
+
+bool ParseWindow(const std::string& spec, Search& s) {
+    if (spec.compare(0, 6, "class:") == 0) s.cls = spec.substr(6);
+    else if (spec.compare(0, 6, "title:") == 0) s.title = spec.substr(6);
+    else return false;
+    return true;
+}
+
+HWND FindTop(const std::string& spec, bool visibleOnly = false) {
+    Search s;
+    if (!ParseWindow(spec, s)) return nullptr;
+    EnumWindows(MatchTopLevel, reinterpret_cast<LPARAM>(&s));
+    return s.found && (!visibleOnly || IsWindowVisible(s.found)) ? s.found : nullptr;
+}
+
+struct ChildSearch {
+    int id;
+    HWND found;
+};
+
+BOOL CALLBACK MatchChild(HWND h, LPARAM p) {
+    ChildSearch& s = *reinterpret_cast<ChildSearch*>(p);
+    if (GetDlgCtrlID(h) != s.id) return TRUE;
+    s.found = h;
+    return FALSE;
+}
+
+HWND FindControl(HWND top, const std::string& id) {
+    ChildSearch s = {std::atoi(id.c_str()), nullptr};
+    EnumChildWindows(top, MatchChild, reinterpret_cast<LPARAM>(&s));
+    return s.found;
+}
+
+// Resolves WINDOW (argument 1) and, when `withId`, ID (argument 2).
+Answer Resolve(const Args& a, bool withId, HWND& top, HWND& control) {
+    if (a.size() < (withId ? 3u : 2u)) return Error("missing arguments");
+    top = FindTop(a[1]);
+    if (!top) return Error("no window " + a[1]);
+    control = top;
+    if (withId) {
+        control = FindControl(top, a[2]);
+        if (!control) return Error("no control " + a[2] + " in " + a[1]);
+    }
+    return Ok();
+}
+
+bool VisibleUpTo(HWND h, HWND top) {
+    for (;; h = GetParent(h)) {
+        if (!(GetWindowLongA(h, GWL_STYLE) & WS_VISIBLE)) return false;
+        if (h == top) return true;
+    }
+}
+
+bool EnabledUpTo(HWND h, HWND top) {
+    for (;; h = GetParent(h)) {
+        if (!IsWindowEnabled(h)) return false;
+        if (h == top) return true;
+    }
+}
+
+// ---- keys ---------------------------------------------------------------------
+
+void Press(WORD vk, bool up) {
+    INPUT in = {};
+    in.type = INPUT_KEYBOARD;
+    in.ki.wVk = vk;
+    in.ki.wScan = static_cast<WORD>(MapVirtualKeyA(vk, 0));
+    in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+    SendInput(1, &in, sizeof in);
+}
+
+bool KeyOf(const std::string& name, WORD& vk, WORD& modifier) {
+    static const struct { const char* name; WORD vk; } named[] = {
+        {"esc", VK_ESCAPE}, {"enter", VK_RETURN}, {"tab", VK_TAB}, {"space", VK_SPACE},
+        {"left", VK_LEFT}, {"right", VK_RIGHT}, {"up", VK_UP}, {"down", VK_DOWN},
+    };
+    modifier = 0;
+    std::string key = name;
+    if (key.compare(0, 6, "shift+") == 0) { modifier = VK_SHIFT; key = key.substr(6); }
+    else if (key.compare(0, 4, "alt+") == 0) { modifier = VK_MENU; key = key.substr(4); }
+    for (const auto& n : named) {
+        if (key == n.name) { vk = n.vk; return true; }
+    }
+    if (key.size() == 1 && std::isalnum(static_cast<unsigned char>(key[0]))) {
+        vk = static_cast<WORD>(std::toupper(static_cast<unsigned char>(key[0])));
+        return true;
+    }
+    return false;
+}
+
+// ---- commands -----------------------------------------------------------------
+
+template <class Done>
+bool Poll(DWORD timeout, Done done) {
+    const DWORD start = GetTickCount();
+    for (;;) {
+        if (done()) return true;
+        if (GetTickCount() - start >= timeout) return false;
+        Sleep(20);
+    }
+}
+
+std::vector<PROCESS_INFORMATION> started;
+
+Answer Run(const Args& a) {
+    const std::string& c = a[0];
+    HWND top = nullptr, ctl = nullptr;
+    if (c == "wait" || c == "waitgone") {
+        if (a.size() < 2) return Error("missing arguments");
+        const bool gone = c == "waitgone";
+        if (!Poll(Timeout(a, 2), [&] { return (FindTop(a[1], true) == nullptr) == gone; })) return Error("timeout " + a[1]);
+        return Ok();
+    }
+    if (c == "title" || c == "client" || c == "frame" || c == "enabled" || c == "visible" || c == "focus" ||
+        c == "close" || c == "key") {
+        Answer r = Resolve(a, false, top, ctl);
+        if (!r.ok) return r;
+        if (c == "title") return Ok(Escape(TextOf(top)));
+        if (c == "enabled") return Ok(IsWindowEnabled(top) ? "1" : "0");
+        if (c == "visible") return Ok(IsWindowVisible(top) ? "1" : "0");
+        if (c == "client") {
+            RECT rc;
+            GetClientRect(top, &rc);
+            POINT origin = {0, 0};
+            ClientToScreen(top, &origin);
+            RECT wr;
+            GetWindowRect(top, &wr);
+            return Ok(Number(rc.right) + " " + Number(rc.bottom) + " " + Number(origin.x) + " " + Number(origin.y) + " " +
+                      Number(wr.left) + " " + Number(wr.top) + " " + Number(wr.right - wr.left) + " " +
+                      Number(wr.bottom - wr.top));
+        }
+        if (c == "frame") {
+            const LONG s = GetWindowLongA(top, GWL_STYLE), x = GetWindowLongA(top, GWL_EXSTYLE);
+            auto flag = [](bool b) { return std::string(b ? "1" : "0"); };
+            return Ok(flag((s & WS_CAPTION) == WS_CAPTION) + " " + flag(s & WS_SYSMENU) + " " + flag(s & WS_MINIMIZEBOX) +
+                      " " + flag(s & WS_MAXIMIZEBOX) + " " + flag(s & WS_THICKFRAME) + " " + flag(x & WS_EX_TOOLWINDOW));
+        }
+        if (c == "focus") {
+            GUITHREADINFO info = {};
+            info.cbSize = sizeof info;
+            if (!GetGUIThreadInfo(GetWindowThreadProcessId(top, nullptr), &info)) return Error("no thread info");
+            return Ok(Number(info.hwndFocus && info.hwndFocus != top ? GetDlgCtrlID(info.hwndFocus) : 0));
+        }
+        if (c == "close") {
+            PostMessageA(top, WM_SYSCOMMAND, SC_CLOSE, 0);
+            return Ok();
+        }
+        WORD vk, modifier;
+        if (a.size() < 3 || !KeyOf(a[2], vk, modifier)) return Error("unknown key");
+        SetForegroundWindow(top);
+        if (!Poll(2000, [&] { return GetForegroundWindow() == top; })) return Error("cannot bring the window to the front");
+        if (modifier) Press(modifier, false);
+        Press(vk, false);
+        Press(vk, true);
+        if (modifier) Press(modifier, true);
+        return Ok();
+    }
+    if (c == "text" || c == "class" || c == "state" || c == "rect" || c == "click") {
+        Answer r = Resolve(a, true, top, ctl);
+        if (!r.ok) return r;
+        if (c == "text") return Ok(Escape(TextOf(ctl)));
+        if (c == "class") return Ok(ClassOf(ctl));
+        const bool visible = VisibleUpTo(ctl, top), enabled = EnabledUpTo(ctl, top);
+        if (c == "state") {
+            const bool checked = SendMessageA(ctl, BM_GETCHECK, 0, 0) == BST_CHECKED;
+            return Ok(std::string(visible ? "1" : "0") + " " + (enabled ? "1" : "0") + " " + (checked ? "1" : "0"));
+        }
+        if (c == "rect") {
+            RECT rc;
+            GetWindowRect(ctl, &rc);
+            MapWindowPoints(nullptr, GetParent(ctl), reinterpret_cast<POINT*>(&rc), 2);
+            return Ok(Number(rc.left) + " " + Number(rc.top) + " " + Number(rc.right - rc.left) + " " + Number(rc.bottom - rc.top));
+        }
+        if (!visible) return Error("hidden");
+        if (!enabled) return Error("disabled");
+        PostMessageA(ctl, BM_CLICK, 0, 0);
+        return Ok();
+    }
+    if (c == "screen") return Ok(Number(GetSystemMetrics(SM_CXSCREEN)) + " " + Number(GetSystemMetrics(SM_CYSCREEN)));
+    if (c == "msgbox") {
+        if (!Poll(Timeout(a, 1), [&] { return (top = FindTop("class:#32770", true)) != nullptr; })) return Error("timeout");
+        HWND text = GetDlgItem(top, 0xFFFF);
+        return Ok(Escape(TextOf(top)) + "\t" + Escape(text ? TextOf(text) : ""));
+    }
+    if (c == "start") {
+        if (a.size() < 2) return Error("missing arguments");
+        std::string line = "\"" + a[1] + "\"";
+        for (size_t i = 2; i < a.size(); ++i) line += " " + a[i];
+        STARTUPINFOA si = {};
+        si.cb = sizeof si;
+        PROCESS_INFORMATION pi;
+        if (!CreateProcessA(a[1].c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
+            return Error("CreateProcess " + Number(GetLastError()));
+        }
+        started.push_back(pi);
+        return Ok(Number(pi.dwProcessId));
+    }
+    if (c == "waitexit") {
+        if (a.size() < 2) return Error("missing arguments");
+        const DWORD pid = std::strtoul(a[1].c_str(), nullptr, 10);
+        for (const PROCESS_INFORMATION& pi : started) {
+            if (pi.dwProcessId != pid) continue;
+            if (WaitForSingleObject(pi.hProcess, Timeout(a, 2)) != WAIT_OBJECT_0) return Error("timeout");
+            DWORD code = 0;
+            GetExitCodeProcess(pi.hProcess, &code);
+            return Ok(Number(code));
+        }
+        return Error("not started here");
+    }
+    if (c == "exists") {
+        if (a.size() < 2) return Error("missing arguments");
+        return Ok(GetFileAttributesA(a[1].c_str()) != INVALID_FILE_ATTRIBUTES ? "1" : "0");
+    }
+    if (c == "reg") {
+        if (a.size() < 2) return Error("missing arguments");
+        char data[4096];
+        DWORD size = sizeof data, type = 0;
+        const LONG rc = RegGetValueA(HKEY_CURRENT_USER, a[1].c_str(), a.size() > 2 && !a[2].empty() ? a[2].c_str() : nullptr,
+                                     RRF_RT_REG_SZ, &type, data, &size);
+        if (rc != ERROR_SUCCESS) return Ok("missing");
+        return Ok("= " + Escape(data));
+    }
+    if (c == "sleep") {
+        Sleep(Timeout(a, 1));
+        return Ok();
+    }
+    return Error("unknown command " + c);
+}
+
+void Print(const Answer& r) {
+    std::printf("%s%s%s\n", r.ok ? "ok" : "error", r.text.empty() ? "" : " ", r.text.c_str());
+    std::fflush(stdout);
+}
+
+int Serve() {
+    char line[8192];
+    while (std::fgets(line, sizeof line, stdin)) {
+        std::string s(line);
+        while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
+        Args a;
+        size_t from = 0;
+        for (;;) {
+            const size_t tab = s.find('\t', from);
+            a.push_back(s.substr(from, tab == std::string::npos ? std::string::npos : tab - from));
+            if (tab == std::string::npos) break;
+            from = tab + 1;
+        }
+        if (a[0].empty()) continue;
+        if (a[0] == "quit") break;
+        Print(Run(a));
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: wdrive serve | wdrive COMMAND ARGS...\n");
+        return 2;
+    }
+    if (std::strcmp(argv[1], "serve") == 0) return Serve();
+    const Answer r = Run(Args(argv + 1, argv + argc));
+    Print(r);
+    return r.ok ? 0 : 1;
+}
