@@ -25,7 +25,7 @@ struct Row {
 
 // Class 000: Alarm events.
 inline constexpr Row alarms[] = {
-//   code  event text                                     kind  restore text                                   kind
+//   code  event text                                  kind    restore text                                kind
     {  84, {"Alarm - proximity kaartlezer sabotage",      1},  {"Proximity kaartlezer herstel",               1}},
     {  92, {"Alarm - module sabotage (verificatiefout)",  1},  {"Module sabotage herstel (verificatie ok)",   1}},
     {  93, {"Alarm - module sabotage (niet aanwezig)",    1},  {"Module sabotage herstel (aanwezig ok)",      1}},
@@ -84,7 +84,7 @@ inline constexpr Row alarms[] = {
 
 // Class 010: Disarming (event) and arming (restore).
 inline constexpr Row arming[] = {
-//   code  event text                                    kind  restore text                               kind
+//   code  event text                                 kind    restore text                            kind
     { 400, {"Uitgeschakeld",                             2},  {"Ingeschakeld",                           2}},
     { 401, {"Uitgeschakeld door gebruiker",              2},  {"Ingeschakeld door gebruiker",            2}},
     { 402, {"Groep uitschakeling",                       2},  {"Groeps inschakeling",                    2}},
@@ -99,7 +99,7 @@ inline constexpr Row arming[] = {
 
 // Class 011: Zone bypasses.
 inline constexpr Row bypasses[] = {
-//   code  event text                  kind  restore text                      kind
+//   code  event text               kind    restore text                   kind
     { 570, {"Zone overbrugging",       1},  {"Zone uitoverbrugging",          1}},
     { 571, {"Brand zone overbrugd",    1},  {"Brand zone uitoverbrugging",    1}},
     { 572, {"24u zone ovebrugd",       1},  {"24u zone uitoverbrugging",      1}},
@@ -109,7 +109,7 @@ inline constexpr Row bypasses[] = {
 
 // Class 100: Access-control events.
 inline constexpr Row accessControl[] = {
-//   code  event text                            kind  restore text                           kind
+//   code  event text                         kind    restore text                        kind
     {  43, {"Bewaking ronde",                    6},  none},
     {  62, {"Gebruiker toegang",                 6},  none},
     {  63, {"Gebruiker uitgang",                 6},  none},
@@ -129,7 +129,7 @@ inline constexpr Row accessControl[] = {
 
 // Class 101: Troubles.
 inline constexpr Row troubles[] = {
-//   code  event text                               kind  restore text                                        kind
+//   code  event text                            kind    restore text                                     kind
     {  78, {"Netwerk kabel eruit getrokken",        1},  {"Netwerk kabel ok",                                1}},
     {  88, {"GSM module storing",                   0},  {"GSM module ok",                                   0}},
     {  95, {"Uitgang overbelast",                  12},  {"Overbelaste Uitgang herstel",                    12}},
@@ -155,7 +155,7 @@ inline constexpr Row troubles[] = {
 
 // Class 110: User functions and the panel's own operation.
 inline constexpr Row userFunctions[] = {
-//   code  event text                                          kind  restore text                                  kind
+//   code  event text                                       kind    restore text                               kind
     {   1, {"Spraakboodschap geannuleerd",                     6},  none},
     {   2, {"Wijziging gebruiker toegangcode",                 3},  {"Wijziging van gebruiker toegangcode",       3}},
     {   3, {"Wijziging gebruiker toegangcode",                 6},  none},
@@ -229,7 +229,7 @@ inline constexpr Row userFunctions[] = {
 
 // Class 111: Tests, downloads and system events.
 inline constexpr Row systemEvents[] = {
-//   code  event text                                  kind  restore text                         kind
+//   code  event text                               kind    restore text                      kind
     {  75, {"VNTR-9/modem sleut. gewijzigd",           0},  none},
     {  77, {"Alarm meldkamer vertraging",              1},  none},
     {  79, {"Boodschap storing",                       9},  none},

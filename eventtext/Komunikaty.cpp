@@ -73,9 +73,9 @@ inline void WriteUnknown(unsigned short* kind, unsigned char* text)
 }
 
 // A known text: all 47 bytes, four at a time. The length byte and spaces go
-// over the whole record first, then the characters over them in whole groups
-// of four and one last group that ends exactly at the text's end, so that
-// nothing after it is written twice or at all.
+// over the whole record first, then the characters over them: whole groups of
+// four, and one last group that ends exactly at the text's end, so that the
+// spaces after the text stay as they are.
 inline void WriteKnown(const char* chars, unsigned kindValue, unsigned short* kind,
                        unsigned char* text)
 {
@@ -96,7 +96,9 @@ inline void WriteKnown(const char* chars, unsigned kindValue, unsigned short* ki
     *kind = static_cast<unsigned short>(kindValue);
 }
 
-// Rows of the codes below `code` in its word of the bitmap.
+// Rows of the codes below `code` in its word of the bitmap: the set bits below
+// its bit, counted by hand (not every i686 has a popcount instruction, and
+// __builtin_popcount would call into libgcc).
 inline unsigned RowsBefore(unsigned word, unsigned code)
 {
     unsigned below = word & ((1u << code % 32) - 1);
