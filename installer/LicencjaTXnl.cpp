@@ -8,7 +8,8 @@ TFormLicencjaNL* FormLicencjaNL;
 namespace {
 
 const Font WindowText8 = {"MS Sans Serif", -11, false, DEFAULT_CHARSET, System(COLOR_WINDOWTEXT)};
-const Font Courier9 = {"Courier New", -12, false, EASTEUROPE_CHARSET, System(COLOR_WINDOWTEXT)};
+// The agreement is laid out for a fixed-pitch font.
+const Font Courier9 = {"Courier New", -12, false, EASTEUROPE_CHARSET, System(COLOR_WINDOWTEXT), FIXED_PITCH | FF_MODERN};
 
 const Control LicenceControls[] = {
 //  control               kind         parent             left  top width height dock        tab caption          settings                      colour      font       picture      value

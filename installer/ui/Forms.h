@@ -25,13 +25,15 @@ constexpr Colour SkyBlue = Rgb(166, 202, 240);
 constexpr Colour BtnFace = System(COLOR_BTNFACE);
 
 // A font: face, character height in pixels (negative, as in LOGFONT), bold,
-// character set and text colour.
+// character set, text colour, and the pitch and family that pick a stand-in
+// where the face is missing.
 struct Font {
     const char* face;
     signed char height;
     bool bold;
     BYTE charset;
     Colour colour;
+    BYTE pitchAndFamily = DEFAULT_PITCH | FF_DONTCARE;
 };
 
 enum Kind : BYTE {

@@ -78,7 +78,7 @@ HFONT FontHandle(const Font& font) {
         if (!f.handle) {
             f = {&font, CreateFontA(font.height, 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL, 0, 0, 0,
                                     font.charset, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                                    DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, font.face)};
+                                    DEFAULT_QUALITY, font.pitchAndFamily, font.face)};
         }
         if (f.font == &font) return f.handle;
     }
