@@ -30,3 +30,11 @@ const Window LicenceWindow = {
 }  // namespace
 
 TFormLicencjaNL::TFormLicencjaNL() : TForm(LicenceWindow) {}
+
+void TFormLicencjaNL::RadioButton1Click(WORD) { SetEnabled(Licence_BitBtn1, Checked(Licence_RadioButton1)); }
+
+void TFormLicencjaNL::Clicked(WORD control) {
+    if (control == Licence_RadioButton1 || control == Licence_RadioButton2) RadioButton1Click(control);
+}
+
+bool ShowLicence() { return FormLicencjaNL->ShowModal() == mrYes; }

@@ -5,6 +5,15 @@
 class TFormLicencjaNL : public TForm {
 public:
     TFormLicencjaNL();
+    // Both radio buttons: Next follows "Accept", whichever was clicked.
+    void RadioButton1Click(WORD sender);
+
+protected:
+    void Clicked(WORD control) override;
 };
 
 extern TFormLicencjaNL* FormLicencjaNL;
+
+// Shows the agreement modally, as the user left it last time; true exactly
+// when the user accepted it and pressed Next.
+bool ShowLicence();
