@@ -1,6 +1,7 @@
 #include "MyTools.h"
 #include "Manifest.h"
 #include "ui/Gauge.h"
+#include <shlobj.h>
 
 namespace {
 
@@ -143,4 +144,161 @@ bool ExtractAllFiles(const Text& folder, TGauge& gauge) {
     // The manifest's own copy goes, complete or not, once the manifest was read.
     DeleteFileA((target + "file.lst").c_str());
     return written;
+}
+
+// ---- shell links ----------------------------------------------------------------
+
+namespace {
+
+const char ExplorerKey[] = "Software\\MicroSoft\\Windows\\CurrentVersion\\Explorer";
+
+// Releases a COM interface when it goes out of scope.
+template <class Interface>
+class ComPtr {
+public:
+    ComPtr() = default;
+    ComPtr(const ComPtr&) = delete;
+    ComPtr& operator=(const ComPtr&) = delete;
+    ~ComPtr() { if (p_) p_->Release(); }
+    Interface* operator->() const { return p_; }
+    void** Out() { return reinterpret_cast<void**>(&p_); }
+
+private:
+    Interface* p_ = nullptr;
+};
+
+// Closes a registry key when it goes out of scope.
+class RegKey {
+public:
+    RegKey() = default;
+    RegKey(const RegKey&) = delete;
+    RegKey& operator=(const RegKey&) = delete;
+    ~RegKey() { if (h_) RegCloseKey(h_); }
+    HKEY Get() const { return h_; }
+    HKEY* Out() { return &h_; }
+
+private:
+    HKEY h_ = nullptr;
+};
+
+// A path in UTF-16 for the COM calls, which take no ANSI.
+class WidePath {
+public:
+    explicit WidePath(const Text& path) {
+        const int length = MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, nullptr, 0);
+        chars_ = static_cast<wchar_t*>(HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, (length + 1) * sizeof(wchar_t)));
+        if (!chars_) ExitProcess(ERROR_NOT_ENOUGH_MEMORY);
+        MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, chars_, length);
+    }
+    WidePath(const WidePath&) = delete;
+    WidePath& operator=(const WidePath&) = delete;
+    ~WidePath() { HeapFree(GetProcessHeap(), 0, chars_); }
+    const wchar_t* Get() const { return chars_; }
+
+private:
+    wchar_t* chars_;
+};
+
+// The system's own message for an error code, without its line break.
+bool Failed(HRESULT result, Text& error) {
+    char* message = nullptr;
+    DWORD length = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                  nullptr, static_cast<DWORD>(result), 0, reinterpret_cast<char*>(&message), 0, nullptr);
+    while (length && (message[length - 1] == '\r' || message[length - 1] == '\n' || message[length - 1] == ' ')) --length;
+    if (length) {
+        error = Text(message, length);
+    } else {
+        char code[32];
+        wsprintfA(code, "System error 0x%08lX", static_cast<unsigned long>(result));
+        error = code;
+    }
+    if (message) LocalFree(message);
+    return false;
+}
+
+// The text value `name` of the "Shell Folders" subkey of `explorer`. A value
+// or subkey that is missing or cannot be opened reads as empty text; a value
+// that is not text is an error.
+bool ReadShellFolder(HKEY explorer, const char* name, Text& folder, Text& error) {
+    folder.Clear();
+    RegKey shellFolders;
+    if (!explorer || RegOpenKeyExA(explorer, "Shell Folders", 0, KEY_QUERY_VALUE, shellFolders.Out()) != ERROR_SUCCESS)
+        return true;
+    DWORD type = REG_NONE, size = 0;
+    if (RegQueryValueExA(shellFolders.Get(), name, nullptr, &type, nullptr, &size) != ERROR_SUCCESS) return true;
+    if (type != REG_SZ && type != REG_EXPAND_SZ) {
+        error = Text("Invalid data type for '") + name + "'";
+        return false;
+    }
+    char* chars = folder.Buffer(size);
+    if (RegQueryValueExA(shellFolders.Get(), name, nullptr, nullptr, reinterpret_cast<BYTE*>(chars), &size) != ERROR_SUCCESS)
+        folder.Clear();
+    folder.Resize(lstrlenA(folder.c_str()));
+    return true;
+}
+
+// Where the registry names no folder, the shell still knows it; a link at the
+// root of the current drive would be no shortcut the user finds.
+Text ShellFolderPath(int csidl) {
+    char path[MAX_PATH];
+    return SUCCEEDED(SHGetFolderPathA(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, path)) ? Text(path) : Text();
+}
+
+}  // namespace
+
+bool CreateShellLink(const Text& target, const Text& arguments, const Text& workingFolder,
+                     const Text& group, bool desktop, Text& error) {
+    ComPtr<IShellLinkA> link;
+    HRESULT result = CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER,
+                                      IID_IShellLinkA, link.Out());
+    if (FAILED(result)) return Failed(result, error);
+    ComPtr<IPersistFile> file;
+    result = link->QueryInterface(IID_IPersistFile, file.Out());
+    if (FAILED(result)) return Failed(result, error);
+    link->SetArguments(arguments.c_str());
+    link->SetPath(target.c_str());
+    link->SetWorkingDirectory(workingFolder.c_str());
+
+    RegKey explorer;
+    RegCreateKeyExA(HKEY_CURRENT_USER, ExplorerKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, explorer.Out(), nullptr);
+    Text folder;
+    if (!ReadShellFolder(explorer.Get(), desktop ? "Desktop" : "Programs", folder, error)) return false;
+    if (folder.empty()) folder = ShellFolderPath(desktop ? CSIDL_DESKTOPDIRECTORY : CSIDL_PROGRAMS);
+    if (!desktop) {
+        folder = folder + "\\" + group;
+        CreateDirectoryA(folder.c_str(), nullptr);  // it may well exist already
+    }
+    // The save's result is not looked at: a folder that is not there simply
+    // gets no link.
+    file->Save(WidePath(folder + "\\" + FileBaseName(target) + ".lnk").Get(), FALSE);
+    return true;
+}
+
+void CreateFolderWithParents(const Text& folder) { CreateFolders(folder + "\\"); }
+
+namespace {
+
+// Closes a registry key when it goes out of scope.
+class RegistryKey {
+public:
+    RegistryKey() = default;
+    RegistryKey(const RegistryKey&) = delete;
+    RegistryKey& operator=(const RegistryKey&) = delete;
+    ~RegistryKey() { if (h_) RegCloseKey(h_); }
+    HKEY* Receive() { return &h_; }
+    HKEY Get() const { return h_; }
+
+private:
+    HKEY h_ = nullptr;
+};
+
+}  // namespace
+
+bool WriteRegistryString(const Text& key, const Text& name, const Text& data) {
+    RegistryKey k;
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
+                        nullptr, k.Receive(), nullptr) != ERROR_SUCCESS)
+        return false;
+    return RegSetValueExA(k.Get(), name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(data.c_str()),
+                          data.size() + 1) == ERROR_SUCCESS;
 }

@@ -5,6 +5,12 @@
 class TForm3 : public TForm {
 public:
     TForm3();
+    // Yes: the shortcuts that the check boxes ask for, to the program in the
+    // main window's install folder. The dialog closes with OK afterwards.
+    void BitBtn1Click(WORD sender);
+
+protected:
+    void Clicked(WORD control) override;
 };
 
 extern TForm3* Form3;
