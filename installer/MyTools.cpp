@@ -276,28 +276,10 @@ bool CreateShellLink(const Text& target, const Text& arguments, const Text& work
 
 void CreateFolderWithParents(const Text& folder) { CreateFolders(folder + "\\"); }
 
-namespace {
-
-// Closes a registry key when it goes out of scope.
-class RegistryKey {
-public:
-    RegistryKey() = default;
-    RegistryKey(const RegistryKey&) = delete;
-    RegistryKey& operator=(const RegistryKey&) = delete;
-    ~RegistryKey() { if (h_) RegCloseKey(h_); }
-    HKEY* Receive() { return &h_; }
-    HKEY Get() const { return h_; }
-
-private:
-    HKEY h_ = nullptr;
-};
-
-}  // namespace
-
 bool WriteRegistryString(const Text& key, const Text& name, const Text& data) {
-    RegistryKey k;
+    RegKey k;
     if (RegCreateKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
-                        nullptr, k.Receive(), nullptr) != ERROR_SUCCESS)
+                        nullptr, k.Out(), nullptr) != ERROR_SUCCESS)
         return false;
     return RegSetValueExA(k.Get(), name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(data.c_str()),
                           data.size() + 1) == ERROR_SUCCESS;

@@ -29,6 +29,10 @@ bool ExtractResourceToFile(HMODULE module, const Text& folder, const Text& resou
 // advancing `gauge`; deletes the manifest's own copy at the end.
 bool ExtractAllFiles(const Text& folder, TGauge& gauge);
 
+// Creates `folder` (no trailing backslash) and every missing folder above
+// it. What cannot be made is left for the caller's own test to find.
+void CreateFolderWithParents(const Text& folder);
+
 // Writes the string value `name` = `data` (REG_SZ, with its NUL) under
 // HKEY_CURRENT_USER\`key`, creating the key and its missing parents.
 bool WriteRegistryString(const Text& key, const Text& name, const Text& data);

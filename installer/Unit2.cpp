@@ -1,5 +1,6 @@
 #include "Unit2.h"
 #include "ControlIds.h"
+#include "LicencjaTXnl.h"
 #include "MyTools.h"
 #include "Unit3.h"
 
@@ -77,6 +78,65 @@ const Caption ShortcutCaptions[] = {
     {Form3_BitBtn2,   "No"},
 };
 
+// The outcome of one press of Next. Each later step that fails overwrites
+// it, so the report names the latest failing step.
+enum InstallStatus {
+    CopyFailed     = -333,
+    Installed      = 1,
+    LanguageFailed = -444,
+    RegistryFailed = -222,
+};
+
+struct StatusLine {
+    InstallStatus status;
+    const char* line;
+};
+
+const StatusLine FailureLines[] = {
+    {CopyFailed,     "Errors encountered during copying."},
+    {LanguageFailed, "Errors encountered during installing language version."},
+    {RegistryFailed, "Errors encountered during creating registry keys."},
+};
+
+// Files that older generations, or an earlier installation of this one,
+// leave in the folder. The last two stand where the renames put the
+// language files: a rename never replaces a file.
+const char* const LeftOvers[] = {
+    "\\Tarvi64.dll",
+    "\\Tovrel64.dll",
+    "\\Tarvi64.cnt",
+    "\\Tarvi64.hlp",
+    "\\TarviX.dll",
+    "\\TovrelX.dll",
+};
+
+// The names under which TarviX loads its Dutch resources and the event texts.
+struct Rename {
+    const char* from;
+    const char* to;
+};
+
+const Rename LanguageFiles[] = {
+    {"\\tarviX.nl",  "\\tarviX.dll"},
+    {"\\TovrelX.nl", "\\TovrelX.dll"},
+};
+
+const char* const LocalesKey = "SOFTWARE\\Borland\\Locales";
+const char* const InstalledProgram = "\\tarviX.exe";
+// TarviX's run time loads "tarviX" + "." + this as its resource library.
+const char* const ResourceExtension = "DLL";
+
+bool IsFolder(const Text& path) {
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+const char* FailureLine(InstallStatus status) {
+    for (const StatusLine& s : FailureLines)
+        if (s.status == status) return s.line;
+    return "";
+}
+
 }  // namespace
 
 TForm2::TForm2() : TForm(Form2Window) {}
@@ -109,7 +169,74 @@ void TForm2::RG1Click() {
     for (const Caption& c : ShortcutCaptions) Form3->SetText(c.control, c.text);
 }
 
-void TForm2::BtnDalejClick() {}
+void TForm2::BtnDalejClick() {
+    if (!ShowLicence()) return;
+    if (!TargetFolderExists()) return;
+
+    InstallStatus status = CopyFailed;
+    ShowProgress("Copy files to target folder...");
+    SetVisible(Form2_G1, true);
+    Repaint();
+
+    if (ExtractAllFiles(GetText(Form2_Edit1), Gauge(Form2_G1))) status = Installed;
+    RemoveLeftOvers();
+    if (!RenameLanguageFiles()) status = LanguageFailed;
+    if (!WriteRegistryString(LocalesKey, GetText(Form2_Edit1) + InstalledProgram, ResourceExtension))
+        status = RegistryFailed;
+
+    if (status == Installed) ReportInstalled();
+    else ReportFailed(FailureLine(status));
+}
+
+// The folder as the user gave it, created with every missing parent when it
+// is not there yet. False, after telling the user, when it still is not.
+bool TForm2::TargetFolderExists() {
+    const Text folder = GetText(Form2_Edit1);
+    if (IsFolder(folder)) return true;
+    CreateFolderWithParents(folder);
+    if (IsFolder(folder)) return true;
+    const Text message = Text("Unable to create folder: ") + GetText(Form2_Edit1) + ". " + "\r" + "Chose another one.";
+    MessageBoxText(message.c_str(), "Error", MB_OK | MB_ICONERROR);
+    return false;
+}
+
+// Four blank lines, then the line that says what is going on.
+void TForm2::ShowProgress(const char* line) {
+    ClearLines(Form2_M1);
+    for (int i = 0; i < 4; ++i) AddLine(Form2_M1, " ");
+    AddLine(Form2_M1, line);
+}
+
+void TForm2::RemoveLeftOvers() {
+    for (const char* name : LeftOvers) DeleteFileA((GetText(Form2_Edit1) + name).c_str());
+}
+
+// Both renames are tried; false when either fails.
+bool TForm2::RenameLanguageFiles() {
+    bool renamed = true;
+    for (const Rename& r : LanguageFiles) {
+        const Text folder = GetText(Form2_Edit1);
+        if (!MoveFileA((folder + r.from).c_str(), (folder + r.to).c_str())) renamed = false;
+    }
+    return renamed;
+}
+
+void TForm2::ReportInstalled() {
+    ShowProgress("TARVIX installed successfully.");
+    Form3->ShowModal();
+    SetEnabled(Form2_BtnDalej, false);
+    SetEnabled(Form2_Button1, false);
+    SetVisible(Form2_BtnKoniec, false);
+    SetVisible(Form2_BtnOK, true);
+}
+
+void TForm2::ReportFailed(const char* line) {
+    AddLine(Form2_M1, line);
+    AddLine(Form2_M1, "Setup failed.");
+    SetEnabled(Form2_BtnDalej, false);
+    SetEnabled(Form2_Button1, false);
+    SetText(Form2_BtnKoniec, "Exit");
+}
 
 void TForm2::Button1Click() {}
 

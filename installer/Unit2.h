@@ -15,6 +15,15 @@ public:
 
 protected:
     void Clicked(WORD control) override;
+
+private:
+    // The steps of the installation behind Next.
+    bool TargetFolderExists();
+    void ShowProgress(const char* line);
+    void RemoveLeftOvers();
+    bool RenameLanguageFiles();
+    void ReportInstalled();
+    void ReportFailed(const char* line);
 };
 
 extern TForm2* Form2;
