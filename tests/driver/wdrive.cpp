@@ -21,7 +21,8 @@
 // (default 10000).
 //
 // Commands:
-//   wait WINDOW [TIMEOUT]      until the window exists and is visible
+//   wait WINDOW [TIMEOUT]      until the window exists, is visible, and its
+//                              program takes messages again
 //   waitgone WINDOW [TIMEOUT]  until no such window is visible
 //   title WINDOW               the window's title
 //   client WINDOW              "W H X Y WX WY WW WH": client size, its screen
@@ -36,7 +37,8 @@
 //   state WINDOW ID            "VISIBLE ENABLED CHECKED" as 0/1 (visible: the
 //                              control and all its parents; enabled: likewise)
 //   rect WINDOW ID             "X Y W H" in the parent's client area
-//   focus WINDOW               ID of the control with the keyboard focus (0: none)
+//   focus WINDOW               ID of the control with the keyboard focus (0: none
+//                              in this window)
 //   click WINDOW ID            posts a click (BM_CLICK); an error when the
 //                              control is hidden or disabled, as for a user
 //   key WINDOW KEY             brings the window to the front and types KEY:
@@ -52,6 +54,24 @@
 //   exists PATH                1 or 0: a file or folder of that name exists
 //   reg KEY [VALUE]            a string value under HKEY_CURRENT_USER ("" for
 //                              the default value): "missing" or "= DATA"
+//   settext WINDOW ID TEXT     sets the control's text (WM_SETTEXT), as a
+//                              chooser would; TEXT may use the answer escapes
+//   waittext WINDOW ID TEXT [TIMEOUT]  until the control's text is TEXT
+//   waitenabled WINDOW ID [TIMEOUT]    until the control takes input
+//   hold PATH                  opens (or creates) the file with no sharing and
+//                              keeps it open, as a running program would
+//   release PATH               closes a file held with hold
+//   regvalue KEY VALUE         a value under HKEY_CURRENT_USER as stored:
+//                              "missing" or "TYPE SIZE HEXBYTES"
+//   regvolatile KEY            deletes the key under HKEY_CURRENT_USER with
+//                              everything below it and creates it again as a
+//                              volatile key, under which no non-volatile key
+//                              can be created
+//   regdelete KEY              deletes the key with everything below it
+//   mark                       starts the driver's clock
+//   since                      milliseconds since mark, with fractions
+//   copyfiles TO FROM...       CopyFileA of each file FROM into folder TO
+//                              under its own name: the milliseconds it took
 //   sleep MS
 //   quit
 #include <windows.h>
@@ -90,6 +110,19 @@ std::string Escape(const std::string& s) {
 
 std::string Number(long long n) { return std::to_string(n); }
 
+std::string Unescape(const std::string& s) {
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] != '\\' || i + 1 == s.size()) {
+            out += s[i];
+            continue;
+        }
+        const char c = s[++i];
+        out += c == 'r' ? '\r' : c == 'n' ? '\n' : c == 't' ? '\t' : c;
+    }
+    return out;
+}
+
 DWORD Timeout(const Args& a, size_t i) { return a.size() > i ? std::strtoul(a[i].c_str(), nullptr, 10) : 10000; }
 
 // ---- finding windows ----------------------------------------------------------
@@ -107,10 +140,10 @@ std::string ClassOf(HWND h) {
 
 std::string TextOf(HWND h) {
     DWORD_PTR length = 0;
-    if (!SendMessageTimeoutA(h, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 5000, &length)) return "";
+    if (!SendMessageTimeoutA(h, WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL, 20000, &length)) return "";
     std::string text(length + 1, '\0');
     DWORD_PTR got = 0;
-    SendMessageTimeoutA(h, WM_GETTEXT, length + 1, reinterpret_cast<LPARAM>(&text[0]), SMTO_ABORTIFHUNG, 5000, &got);
+    SendMessageTimeoutA(h, WM_GETTEXT, length + 1, reinterpret_cast<LPARAM>(&text[0]), SMTO_NORMAL, 20000, &got);
     text.resize(got);
     return text;
 }
@@ -229,13 +262,105 @@ bool Poll(DWORD timeout, Done done) {
 
 std::vector<PROCESS_INFORMATION> started;
 
+struct HeldFile {
+    std::string path;
+    HANDLE handle;
+};
+std::vector<HeldFile> held;
+
+double Milliseconds() {
+    LARGE_INTEGER frequency, now;
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&now);
+    return 1000.0 * static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+double marked = 0;
+
+std::string Fraction(double ms) {
+    char s[32];
+    std::snprintf(s, sizeof s, "%.3f", ms);
+    return s;
+}
+
+std::string BaseName(const std::string& path) {
+    const size_t slash = path.find_last_of("\\/:");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The commands that prepare files and registry keys, and the driver's clock.
+Answer RunSetting(const Args& a) {
+    const std::string& c = a[0];
+    if (c == "hold" || c == "release") {
+        if (a.size() < 2) return Error("missing arguments");
+        if (c == "hold") {
+            HANDLE h = CreateFileA(a[1].c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+            if (h == INVALID_HANDLE_VALUE) return Error("CreateFile " + Number(GetLastError()));
+            held.push_back({a[1], h});
+            return Ok();
+        }
+        for (size_t i = 0; i < held.size(); ++i) {
+            if (held[i].path != a[1]) continue;
+            CloseHandle(held[i].handle);
+            held.erase(held.begin() + i);
+            return Ok();
+        }
+        return Error("not held here");
+    }
+    if (c == "regvalue") {
+        if (a.size() < 3) return Error("missing arguments");
+        BYTE data[4096];
+        DWORD size = sizeof data, type = 0;
+        if (RegGetValueA(HKEY_CURRENT_USER, a[1].c_str(), a[2].c_str(), RRF_RT_ANY | RRF_NOEXPAND, &type, data, &size) != ERROR_SUCCESS)
+            return Ok("missing");
+        std::string hex;
+        for (DWORD i = 0; i < size; ++i) {
+            char b[3];
+            std::snprintf(b, sizeof b, "%02x", data[i]);
+            hex += b;
+        }
+        return Ok(Number(type) + " " + Number(size) + " " + hex);
+    }
+    if (c == "regvolatile" || c == "regdelete") {
+        if (a.size() < 2) return Error("missing arguments");
+        const LONG deleted = RegDeleteTreeA(HKEY_CURRENT_USER, a[1].c_str());
+        if (deleted != ERROR_SUCCESS && deleted != ERROR_FILE_NOT_FOUND) return Error("RegDeleteTree " + Number(deleted));
+        if (c == "regdelete") return Ok();
+        HKEY key;
+        const LONG created = RegCreateKeyExA(HKEY_CURRENT_USER, a[1].c_str(), 0, nullptr, REG_OPTION_VOLATILE, KEY_ALL_ACCESS,
+                                             nullptr, &key, nullptr);
+        if (created != ERROR_SUCCESS) return Error("RegCreateKeyEx " + Number(created));
+        RegCloseKey(key);
+        return Ok();
+    }
+    if (c == "mark") {
+        marked = Milliseconds();
+        return Ok();
+    }
+    if (c == "since") return Ok(Fraction(Milliseconds() - marked));
+    if (c == "copyfiles") {
+        if (a.size() < 3) return Error("missing arguments");
+        const double start = Milliseconds();
+        for (size_t i = 2; i < a.size(); ++i) {
+            if (!CopyFileA(a[i].c_str(), (a[1] + "\\" + BaseName(a[i])).c_str(), FALSE))
+                return Error("CopyFile " + a[i] + " " + Number(GetLastError()));
+        }
+        return Ok(Fraction(Milliseconds() - start));
+    }
+    return Error("unknown command " + c);
+}
+
 Answer Run(const Args& a) {
     const std::string& c = a[0];
     HWND top = nullptr, ctl = nullptr;
     if (c == "wait" || c == "waitgone") {
         if (a.size() < 2) return Error("missing arguments");
         const bool gone = c == "waitgone";
-        if (!Poll(Timeout(a, 2), [&] { return (FindTop(a[1], true) == nullptr) == gone; })) return Error("timeout " + a[1]);
+        const DWORD timeout = Timeout(a, 2);
+        if (!Poll(timeout, [&] { return ((top = FindTop(a[1], true)) == nullptr) == gone; })) return Error("timeout " + a[1]);
+        // Shown, and its program back in its message loop: done with showing it.
+        DWORD_PTR result;
+        if (!gone && !SendMessageTimeoutA(top, WM_NULL, 0, 0, SMTO_NORMAL, timeout, &result)) return Error("not answering");
         return Ok();
     }
     if (c == "title" || c == "client" || c == "frame" || c == "enabled" || c == "visible" || c == "focus" ||
@@ -266,7 +391,7 @@ Answer Run(const Args& a) {
             GUITHREADINFO info = {};
             info.cbSize = sizeof info;
             if (!GetGUIThreadInfo(GetWindowThreadProcessId(top, nullptr), &info)) return Error("no thread info");
-            return Ok(Number(info.hwndFocus && info.hwndFocus != top ? GetDlgCtrlID(info.hwndFocus) : 0));
+            return Ok(Number(info.hwndFocus && IsChild(top, info.hwndFocus) ? GetDlgCtrlID(info.hwndFocus) : 0));
         }
         if (c == "close") {
             PostMessageA(top, WM_SYSCOMMAND, SC_CLOSE, 0);
@@ -282,10 +407,31 @@ Answer Run(const Args& a) {
         if (modifier) Press(modifier, true);
         return Ok();
     }
-    if (c == "text" || c == "class" || c == "state" || c == "rect" || c == "click") {
+    if (c == "waittext" || c == "waitenabled") {
+        const bool enabled = c == "waitenabled";
+        if (a.size() < (enabled ? 3u : 4u)) return Error("missing arguments");
+        const std::string want = enabled ? "" : Unescape(a[3]);
+        // Tight polling: the benchmark times the wait's end.
+        const DWORD timeout = Timeout(a, enabled ? 3 : 4), start = GetTickCount();
+        for (;;) {
+            HWND found = nullptr;
+            if (Resolve(a, true, top, found).ok && (enabled ? EnabledUpTo(found, top) : TextOf(found) == want)) return Ok();
+            if (GetTickCount() - start >= timeout) return Error("timeout");
+            Sleep(1);
+        }
+    }
+    if (c == "text" || c == "class" || c == "state" || c == "rect" || c == "click" || c == "settext") {
         Answer r = Resolve(a, true, top, ctl);
         if (!r.ok) return r;
         if (c == "text") return Ok(Escape(TextOf(ctl)));
+        if (c == "settext") {
+            if (a.size() < 4) return Error("missing arguments");
+            const std::string text = Unescape(a[3]);
+            DWORD_PTR result = 0;
+            if (!SendMessageTimeoutA(ctl, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()), SMTO_ABORTIFHUNG, 5000, &result))
+                return Error("WM_SETTEXT timed out");
+            return Ok();
+        }
         if (c == "class") return Ok(ClassOf(ctl));
         const bool visible = VisibleUpTo(ctl, top), enabled = EnabledUpTo(ctl, top);
         if (c == "state") {
@@ -351,7 +497,7 @@ Answer Run(const Args& a) {
         Sleep(Timeout(a, 1));
         return Ok();
     }
-    return Error("unknown command " + c);
+    return RunSetting(a);
 }
 
 void Print(const Answer& r) {

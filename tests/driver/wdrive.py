@@ -22,6 +22,7 @@ import os
 import re
 import shlex
 import subprocess
+import sys
 import time
 
 BUILD_DIR = os.environ.get("BUILD_DIR", "")
@@ -33,6 +34,29 @@ WDRIVE = os.path.join(BUILD_DIR, "tests", "driver", "wdrive.exe")
 
 class DriverError(Exception):
     pass
+
+
+class Failures:
+    """Collects every mismatch of a case, so that one run shows them all."""
+
+    def __init__(self):
+        self.items = []
+
+    def check(self, what, got, expected):
+        if got != expected:
+            self.items.append("%s: got %r, expected %r" % (what, got, expected))
+
+    def done(self):
+        for item in self.items:
+            print("FAIL", item)
+        if self.items:
+            sys.exit(1)
+        print("ok")
+
+
+def escape(text):
+    """A text argument as wdrive reads it back (settext, waittext)."""
+    return text.replace("\\", "\\\\").replace("\r", "\\r").replace("\n", "\\n").replace("\t", "\\t")
 
 
 def control_ids():
@@ -217,3 +241,41 @@ class Driver:
     def reg(self, key, value=""):
         answer = self("reg", key, value)
         return None if answer == "missing" else answer[2:]
+
+    def settext(self, window, control, text):
+        return self("settext", window, control, escape(text))
+
+    def waittext(self, window, control, text, timeout=20000):
+        return self("waittext", window, control, escape(text), timeout)
+
+    def waitenabled(self, window, control, timeout=20000):
+        return self("waitenabled", window, control, timeout)
+
+    def hold(self, path):
+        return self("hold", path)
+
+    def release(self, path):
+        return self("release", path)
+
+    def regvalue(self, key, value):
+        """None, or (type, size, bytes) of a value as stored."""
+        answer = self("regvalue", key, value)
+        if answer == "missing":
+            return None
+        kind, size, data = answer.split(" ")
+        return int(kind), int(size), bytes.fromhex(data)
+
+    def regvolatile(self, key):
+        return self("regvolatile", key)
+
+    def regdelete(self, key):
+        return self("regdelete", key)
+
+    def mark(self):
+        return self("mark")
+
+    def since(self):
+        return float(self("since"))
+
+    def copyfiles(self, to, *files):
+        return float(self("copyfiles", to, *files))

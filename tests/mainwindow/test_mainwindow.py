@@ -49,22 +49,7 @@ INSTALL_FOLDER = "c:\\Program Files\\Movra\\CALVORA"
 LOCALES_KEY = "SOFTWARE\\Borland\\Locales"
 
 
-class Failures:
-    """Collects every mismatch of a case, so that one run shows them all."""
-
-    def __init__(self):
-        self.items = []
-
-    def check(self, what, got, expected):
-        if got != expected:
-            self.items.append("%s: got %r, expected %r" % (what, got, expected))
-
-    def done(self):
-        for item in self.items:
-            print("FAIL", item)
-        if self.items:
-            sys.exit(1)
-        print("ok")
+Failures = wdrive.Failures
 
 
 def traces_on_disk(d):
