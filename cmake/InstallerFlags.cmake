@@ -3,6 +3,11 @@
 add_library(installer_flags INTERFACE)
 target_compile_options(installer_flags INTERFACE
   -Os -fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables
-  -ffunction-sections -fdata-sections -fno-ident)
+  -ffunction-sections -fdata-sections -fno-ident
+  # Arguments pushed rather than stored, on the 4-byte stack alignment that
+  # Win32 guarantees: a sixth less code. Without stack probes no frame may
+  # pass a page, which the warning keeps so.
+  -mno-accumulate-outgoing-args -mno-stack-arg-probe -mpreferred-stack-boundary=2
+  -Wframe-larger-than=4000)
 target_link_options(installer_flags INTERFACE -static -Wl,--gc-sections)
 target_include_directories(installer_flags INTERFACE ${CMAKE_SOURCE_DIR}/installer)
