@@ -67,7 +67,8 @@
 //                              everything below it and creates it again as a
 //                              volatile key, under which no non-volatile key
 //                              can be created
-//   regdelete KEY              deletes the key with everything below it
+//   regdelete KEY [VALUE]      deletes the key with everything below it, or
+//                              only its value VALUE; what is missing is no error
 //   mark                       starts the driver's clock
 //   since                      milliseconds since mark, with fractions
 //   copyfiles TO FROM...       CopyFileA of each file FROM into folder TO
@@ -320,6 +321,11 @@ Answer RunSetting(const Args& a) {
             hex += b;
         }
         return Ok(Number(type) + " " + Number(size) + " " + hex);
+    }
+    if (c == "regdelete" && a.size() > 2) {
+        const LONG deleted = RegDeleteKeyValueA(HKEY_CURRENT_USER, a[1].c_str(), a[2].c_str());
+        if (deleted != ERROR_SUCCESS && deleted != ERROR_FILE_NOT_FOUND) return Error("RegDeleteKeyValue " + Number(deleted));
+        return Ok();
     }
     if (c == "regvolatile" || c == "regdelete") {
         if (a.size() < 2) return Error("missing arguments");

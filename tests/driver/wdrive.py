@@ -268,8 +268,8 @@ class Driver:
     def regvolatile(self, key):
         return self("regvolatile", key)
 
-    def regdelete(self, key):
-        return self("regdelete", key)
+    def regdelete(self, key, value=None):
+        return self("regdelete", key, *([] if value is None else [value]))
 
     def mark(self):
         return self("mark")

@@ -37,7 +37,8 @@ def main():
             f.check("click on the disabled owner", "accepted", "refused")
         except wdrive.DriverError:
             pass
-        f.check("first focus: first enabled tab stop", d.focus(DIALOG), str(CANCEL))
+        f.check("first focus: first enabled tab stop",
+                wdrive.poll(lambda: d.focus(DIALOG), lambda focus: focus != "0", 5), str(CANCEL))
         f.check("default button disabled at first", d.state(DIALOG, NEXT), (True, False, False))
 
         # Radio buttons report only becoming checked; the handler follows Accept.
