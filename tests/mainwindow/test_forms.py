@@ -5,9 +5,11 @@ a modal form, and a gauge that paints itself while no message loop runs."""
 import os
 import sys
 
+sys.dont_write_bytecode = True  # nothing written into the source tree
+
 sys.path.insert(0, os.path.join(os.environ["SOURCE_DIR"], "tests", "driver"))
 import wdrive  # noqa: E402
-from test_mainwindow import Failures  # noqa: E402
+Failures = wdrive.Failures
 
 PROBE = os.path.join(wdrive.BUILD_DIR, "tests", "mainwindow", "forms_probe.exe")
 MAIN, DIALOG = "class:TProbeMain", "class:TProbeDialog"
