@@ -199,20 +199,23 @@ private:
     wchar_t* chars_;
 };
 
-// The system's own message for an error code, without its line break.
-bool Failed(HRESULT result, Text& error) {
-    char* message = nullptr;
+// The error's message: what failed, and the system's words for the code or,
+// where the system has none (Wine has none for most COM codes), the code.
+bool Failed(const char* what, HRESULT result, Text& error) {
+    char* words = nullptr;
     DWORD length = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                  nullptr, static_cast<DWORD>(result), 0, reinterpret_cast<char*>(&message), 0, nullptr);
-    while (length && (message[length - 1] == '\r' || message[length - 1] == '\n' || message[length - 1] == ' ')) --length;
+                                  nullptr, static_cast<DWORD>(result), 0, reinterpret_cast<char*>(&words), 0, nullptr);
+    while (length && (words[length - 1] == '\r' || words[length - 1] == '\n' || words[length - 1] == ' ')) --length;
+    error = what;
     if (length) {
-        error = Text(message, length);
+        error += ": ";
+        error += Text(words, length);
     } else {
         char code[32];
-        wsprintfA(code, "System error 0x%08lX", static_cast<unsigned long>(result));
-        error = code;
+        wsprintfA(code, " (error 0x%08lX)", static_cast<unsigned long>(result));
+        error += code;
     }
-    if (message) LocalFree(message);
+    if (words) LocalFree(words);
     return false;
 }
 
@@ -251,10 +254,10 @@ bool CreateShellLink(const Text& target, const Text& arguments, const Text& work
     ComPtr<IShellLinkA> link;
     HRESULT result = CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER,
                                       IID_IShellLinkA, link.Out());
-    if (FAILED(result)) return Failed(result, error);
+    if (FAILED(result)) return Failed("The shell's link object cannot be created", result, error);
     ComPtr<IPersistFile> file;
     result = link->QueryInterface(IID_IPersistFile, file.Out());
-    if (FAILED(result)) return Failed(result, error);
+    if (FAILED(result)) return Failed("The shell's link object cannot be saved to a file", result, error);
     link->SetArguments(arguments.c_str());
     link->SetPath(target.c_str());
     link->SetWorkingDirectory(workingFolder.c_str());
@@ -283,4 +286,12 @@ bool WriteRegistryString(const Text& key, const Text& name, const Text& data) {
         return false;
     return RegSetValueExA(k.Get(), name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(data.c_str()),
                           data.size() + 1) == ERROR_SUCCESS;
+}
+
+Text GetSystemDir() {
+    char folder[MAX_PATH];
+    const UINT length = GetSystemDirectoryA(folder, MAX_PATH);
+    // A longer folder does not fit: the call then gives the room it needs
+    // instead, and there is no folder to give.
+    return Text(folder, length < MAX_PATH ? length : 0);
 }
