@@ -65,4 +65,18 @@ enum LicenceControl : WORD {
     Licence_RadioButton1 = 306,
     Licence_RadioButton2 = 307,
 };
+
+// Directory chooser, TDirChooser.
+enum ChooserControl : WORD {
+    Chooser_NameLabel    = 401,
+    Chooser_Name         = 402,  // the folder that OK takes
+    Chooser_FoldersLabel = 403,
+    Chooser_Folders      = 404,  // the current path from the root, then its sub-folders
+    Chooser_FilesLabel   = 405,
+    Chooser_Files        = 406,  // greyed: the selected folder's files
+    Chooser_DrivesLabel  = 407,
+    Chooser_Drives       = 408,
+    Chooser_OK           = 409,
+    Chooser_Cancel       = 410,
+};
 #endif

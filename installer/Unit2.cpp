@@ -3,6 +3,7 @@
 #include "LicencjaTXnl.h"
 #include "MyTools.h"
 #include "Unit3.h"
+#include "ui/DirChooser.h"
 
 using namespace ui;
 
@@ -238,7 +239,21 @@ void TForm2::ReportFailed(const char* line) {
     SetText(Form2_BtnKoniec, "Exit");
 }
 
-void TForm2::Button1Click() {}
+// The chooser opens in the folder of the field when there is one, else at
+// the root of the system drive. It changes the current directory as the
+// user moves about, so the one from before comes back whatever the outcome.
+void TForm2::Button1Click() {
+    Text folder = GetText(Form2_Edit1);
+    if (!IsFolder(folder)) folder = GetSystemDir().Left(3);
+    if (folder.empty()) folder = "c:\\";
+    char saved[MAX_PATH];
+    GetCurrentDirectoryA(MAX_PATH, saved);
+    SetCurrentDirectoryA(folder.c_str());
+    Text error;
+    if (SelectDirectory(folder, AllowCreate | Prompt | PerformCreate, error)) SetText(Form2_Edit1, folder.c_str());
+    SetCurrentDirectoryA(saved);
+    if (!error.empty()) ShowError(error.c_str());
+}
 
 void TForm2::BtnKoniecClick() { Close(); }
 

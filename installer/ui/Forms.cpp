@@ -33,6 +33,9 @@ const KindTraits Traits[] = {
     /* BitBtn      */ {"BUTTON",      BS_OWNERDRAW,                 0, true},
     /* Image       */ {"TImage",      0,                            0, false},
     /* Gauge       */ {"TGauge",      0,                            0, false},
+    /* Label       */ {"STATIC",      SS_NOPREFIX,                  0, false},
+    /* ListBox     */ {"LISTBOX",     LBS_NOTIFY | LBS_NOINTEGRALHEIGHT, 0, true},
+    /* ComboBox    */ {"COMBOBOX",    CBS_DROPDOWNLIST | WS_VSCROLL, 0, true},
 };
 // The window classes of the layer's own controls, in the order of Traits.
 const Kind OwnClasses[] = {Panel, GroupBox, RadioGroup, Image, Gauge};
@@ -129,6 +132,7 @@ void TForm::CreateControl(int index) {
     if (c.settings & ReadOnly) style |= ES_READONLY;
     if (c.settings & Centred) style |= ES_CENTER;
     if (c.settings & VScroll) style |= WS_VSCROLL;
+    if (c.settings & Sorted) style |= LBS_SORT;
     if (c.settings & Sunken) exStyle |= WS_EX_CLIENTEDGE;
     const bool checked = c.settings & ui::Checked;
     if (IsRadio(c.kind) ? checked : traits.tabStop && !(c.settings & NoTabStop)) style |= WS_TABSTOP;
@@ -495,6 +499,7 @@ void TForm::Command(WORD id, WORD code, HWND control) {
     if (IsRadio(kind) && code == BN_CLICKED && RadioBecameChecked(control)) {
         Clicked(kind == RadioItem ? Row(i).parent : id);
     }
+    if (kind == ListBox || kind == ComboBox) Changed(id, code);
 }
 
 // Only the button that Enter would press wears the dark outline: it moves

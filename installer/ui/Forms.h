@@ -49,6 +49,9 @@ enum Kind : BYTE {
     BitBtn,       // push button with a picture left of its caption
     Image,        // a JPEG from a raw-data resource, unscaled, at top-left
     Gauge,        // TGauge
+    Label,        // a line of static text
+    ListBox,      // list of texts; selection and double-click reach Changed
+    ComboBox,     // drop-down list; a new selection reaches Changed
 };
 
 enum Dock : BYTE { Fixed, DockLeft, DockBottom, Fill };
@@ -68,6 +71,7 @@ constexpr DWORD OuterLowered = 0x0400;  // panel bevels
 constexpr DWORD OuterRaised  = 0x0800;
 constexpr DWORD InnerLowered = 0x1000;
 constexpr DWORD InnerRaised  = 0x2000;
+constexpr DWORD Sorted       = 0x4000;  // a list box keeps its items in order
 
 enum ModalResult : BYTE { mrNone = 0, mrOk = IDOK, mrCancel = IDCANCEL, mrYes = IDYES, mrNo = IDNO };
 
@@ -165,6 +169,9 @@ protected:
     // when it becomes checked; a radio group's item reports the group). A
     // button's modal result is set before this runs.
     virtual void Clicked(WORD) {}
+    // A list box or drop-down list notified its form: the control and the
+    // notification code (LBN_SELCHANGE, LBN_DBLCLK, CBN_SELCHANGE, ...).
+    virtual void Changed(WORD, WORD) {}
 
 private:
     struct Slot {

@@ -1,0 +1,31 @@
+// The directory chooser: a modal dialog of the window layer in which the
+// user picks a folder or names a new one.
+//
+// It shows the drives, the current path from the root with the current
+// folder's sub-folders below it, a greyed list of the selected folder's files
+// and an editable name field. Choosing a drive or opening a folder makes it
+// the process's current directory, so relative names typed into the field
+// mean the folder on show; callers save and restore the current directory
+// around it. The shell's folder browser is not used: under Wine it ignores a
+// typed name, and the installer must behave alike on Windows and Wine.
+#pragma once
+#include "Text.h"
+
+namespace ui {
+
+// What the chooser may do with a name that is no existing folder.
+enum DirOption : BYTE {
+    AllowCreate   = 1,  // the name field takes typing; otherwise only existing folders are offered
+    Prompt        = 2,  // OK asks whether to create it; No keeps the chooser open
+    PerformCreate = 4,  // after OK the folder is created with its missing parents
+};
+
+// Opens the chooser in `directory`. True when the user ends it with OK:
+// `directory` is then the chosen folder, a full path, with no trailing
+// backslash unless it is a drive root ("c:\"). False otherwise, with
+// `error` set when the chosen folder could not even be attempted (an empty
+// name to create); `directory` is then unchanged. No Help button: callers
+// have no help file.
+bool SelectDirectory(Text& directory, BYTE options, Text& error);
+
+}  // namespace ui
