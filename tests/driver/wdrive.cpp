@@ -43,7 +43,7 @@
 //                              control is hidden or disabled, as for a user
 //   key WINDOW KEY             brings the window to the front and types KEY:
 //                              esc, enter, tab, shift+tab, space, left, right,
-//                              up, down, alt+LETTER or a single LETTER. The
+//                              up, down, home, end, alt+LETTER or a single LETTER. The
 //                              key is queued; the program may not have seen
 //                              it yet when the answer comes: poll for its effect
 //   close WINDOW               the close box (WM_SYSCOMMAND SC_CLOSE)
@@ -73,6 +73,12 @@
 //   since                      milliseconds since mark, with fractions
 //   copyfiles TO FROM...       CopyFileA of each file FROM into folder TO
 //                              under its own name: the milliseconds it took
+//   items WINDOW ID            the texts of a list box's or drop-down list's
+//                              items, one a line
+//   selected WINDOW ID         the index of its selected item (-1: none)
+//   clickitem WINDOW ID INDEX [double]  clicks (twice: double-clicks) item
+//                              INDEX of a list box with the mouse, as a user
+//                              would; an error when it is not in view
 //   sleep MS
 //   quit
 #include <windows.h>
@@ -234,6 +240,7 @@ bool KeyOf(const std::string& name, WORD& vk, WORD& modifier) {
     static const struct { const char* name; WORD vk; } named[] = {
         {"esc", VK_ESCAPE}, {"enter", VK_RETURN}, {"tab", VK_TAB}, {"space", VK_SPACE},
         {"left", VK_LEFT}, {"right", VK_RIGHT}, {"up", VK_UP}, {"down", VK_DOWN},
+        {"home", VK_HOME}, {"end", VK_END},
     };
     modifier = 0;
     std::string key = name;
@@ -247,6 +254,23 @@ bool KeyOf(const std::string& name, WORD& vk, WORD& modifier) {
         return true;
     }
     return false;
+}
+
+// Moves the mouse to a point of the screen and clicks the left button there
+// `clicks` times.
+void ClickAt(POINT p, int clicks) {
+    INPUT in = {};
+    in.type = INPUT_MOUSE;
+    in.mi.dx = MulDiv(p.x, 65536, GetSystemMetrics(SM_CXSCREEN)) + 1;
+    in.mi.dy = MulDiv(p.y, 65536, GetSystemMetrics(SM_CYSCREEN)) + 1;
+    in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    SendInput(1, &in, sizeof in);
+    for (int i = 0; i < clicks; ++i) {
+        in.mi.dwFlags = MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_ABSOLUTE;
+        SendInput(1, &in, sizeof in);
+        in.mi.dwFlags = MOUSEEVENTF_LEFTUP | MOUSEEVENTF_ABSOLUTE;
+        SendInput(1, &in, sizeof in);
+    }
 }
 
 // ---- commands -----------------------------------------------------------------
@@ -310,10 +334,15 @@ Answer RunSetting(const Args& a) {
     }
     if (c == "regvalue") {
         if (a.size() < 3) return Error("missing arguments");
+        // RegQueryValueEx, not RegGetValue: the bytes as stored, without a
+        // terminator added on reading.
         BYTE data[4096];
         DWORD size = sizeof data, type = 0;
-        if (RegGetValueA(HKEY_CURRENT_USER, a[1].c_str(), a[2].c_str(), RRF_RT_ANY | RRF_NOEXPAND, &type, data, &size) != ERROR_SUCCESS)
-            return Ok("missing");
+        HKEY key;
+        if (RegOpenKeyExA(HKEY_CURRENT_USER, a[1].c_str(), 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return Ok("missing");
+        const LONG read = RegQueryValueExA(key, a[2].c_str(), nullptr, &type, data, &size);
+        RegCloseKey(key);
+        if (read != ERROR_SUCCESS) return Ok("missing");
         std::string hex;
         for (DWORD i = 0; i < size; ++i) {
             char b[3];
@@ -354,6 +383,43 @@ Answer RunSetting(const Args& a) {
         return Ok(Fraction(Milliseconds() - start));
     }
     return Error("unknown command " + c);
+}
+
+// The commands on list boxes and drop-down lists.
+Answer RunList(const Args& a) {
+    HWND top = nullptr, ctl = nullptr;
+    Answer r = Resolve(a, true, top, ctl);
+    if (!r.ok) return r;
+    const bool combo = lstrcmpiA(ClassOf(ctl).c_str(), "ComboBox") == 0;
+    if (a[0] == "selected") return Ok(Number(SendMessageA(ctl, combo ? CB_GETCURSEL : LB_GETCURSEL, 0, 0)));
+    if (a[0] == "items") {
+        const LRESULT count = SendMessageA(ctl, combo ? CB_GETCOUNT : LB_GETCOUNT, 0, 0);
+        std::string items;
+        for (LRESULT i = 0; i < count; ++i) {
+            // Wine passes these texts to another process in UTF-16 only.
+            const LRESULT length = SendMessageW(ctl, combo ? CB_GETLBTEXTLEN : LB_GETTEXTLEN, i, 0);
+            if (length < 0) return Error("the list changed while it was read");
+            std::wstring wide(length + 1, L'\0');
+            SendMessageW(ctl, combo ? CB_GETLBTEXT : LB_GETTEXT, i, reinterpret_cast<LPARAM>(&wide[0]));
+            std::string text(2 * length + 1, '\0');
+            text.resize(WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, &text[0], static_cast<int>(text.size()), nullptr, nullptr) - 1);
+            items += (i ? "\n" : "") + text;
+        }
+        return Ok(Escape(items));
+    }
+    if (a.size() < 4) return Error("missing arguments");
+    if (!VisibleUpTo(ctl, top) || !EnabledUpTo(ctl, top)) return Error("hidden or disabled");
+    const LRESULT index = std::atoi(a[3].c_str());
+    const LRESULT height = SendMessageA(ctl, LB_GETITEMHEIGHT, 0, 0), first = SendMessageA(ctl, LB_GETTOPINDEX, 0, 0);
+    RECT rc;
+    GetClientRect(ctl, &rc);
+    POINT p = {4, static_cast<LONG>((index - first) * height + height / 2)};
+    if (index < first || p.y >= rc.bottom) return Error("item not in view");
+    ClientToScreen(ctl, &p);
+    SetForegroundWindow(top);
+    if (!Poll(2000, [&] { return GetForegroundWindow() == top; })) return Error("cannot bring the window to the front");
+    ClickAt(p, a.size() > 4 && a[4] == "double" ? 2 : 1);
+    return Ok();
 }
 
 Answer Run(const Args& a) {
@@ -503,6 +569,7 @@ Answer Run(const Args& a) {
         Sleep(Timeout(a, 1));
         return Ok();
     }
+    if (c == "items" || c == "selected" || c == "clickitem") return RunList(a);
     return RunSetting(a);
 }
 

@@ -279,3 +279,14 @@ class Driver:
 
     def copyfiles(self, to, *files):
         return float(self("copyfiles", to, *files))
+
+    def items(self, window, control):
+        """The texts of a list box's or drop-down list's items."""
+        answer = self("items", window, control)
+        return answer.split("\n") if answer else []
+
+    def selected(self, window, control):
+        return int(self("selected", window, control))
+
+    def clickitem(self, window, control, index, double=False):
+        return self("clickitem", window, control, index, *(["double"] if double else []))
