@@ -104,12 +104,11 @@ bool TDirChooser::Execute(Text& directory, BYTE options, Text& error) {
 
 void TDirChooser::FillDrives() {
     Send(Chooser_Drives, CB_RESETCONTENT, 0, 0);
-    char roots[26 * 4 + 1];  // "c:\" and a NUL for each letter, one more NUL at the end
+    char roots[26 * 4 + 1];  // "C:\" and a NUL for each letter, one more NUL at the end
     roots[0] = '\0';
     GetLogicalDriveStringsA(sizeof roots, roots);
     for (char* root = roots; *root; root += 4) {
-        root[0] |= 0x20;  // a drive letter in lower case, "c:"
-        root[2] = '\0';
+        root[2] = '\0';  // "C:"
         SendText(Chooser_Drives, CB_ADDSTRING, 0, root);
     }
 }
@@ -210,7 +209,7 @@ void TDirChooser::Clicked(WORD control) {
 void TDirChooser::Changed(WORD control, WORD code) {
     char folder[MAX_PATH];
     if (control == Chooser_Drives && code == CBN_SELCHANGE) {
-        GetWindowTextA(Item(Chooser_Drives), folder, MAX_PATH);  // "c:": that drive's current folder
+        GetWindowTextA(Item(Chooser_Drives), folder, MAX_PATH);  // "C:": that drive's current folder
         Open(folder);
     }
     if (control != Chooser_Folders) return;

@@ -440,7 +440,10 @@ bool TForm::Key(const MSG& msg) {
     }
     case VK_RETURN:
     case VK_ESCAPE: {
-        if (code & DLGC_WANTALLKEYS) return false;
+        // An open drop-down list takes them to close itself.
+        const int i = IndexOf(focus);
+        if (code & DLGC_WANTALLKEYS || (i >= 0 && Row(i).kind == ComboBox && SendMessageA(focus, CB_GETDROPPEDSTATE, 0, 0)))
+            return false;
         const int button = ButtonToPress(msg.wParam == VK_RETURN ? Default : Cancel, focus);
         if (button >= 0) Press(button);
         return true;
