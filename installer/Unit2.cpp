@@ -182,7 +182,7 @@ void TForm2::BtnDalejClick() {
     if (ExtractAllFiles(GetText(Form2_Edit1), Gauge(Form2_G1))) status = Installed;
     RemoveLeftOvers();
     if (!RenameLanguageFiles()) status = LanguageFailed;
-    if (!WriteRegistryString(LocalesKey, GetText(Form2_Edit1) + InstalledProgram, ResourceExtension))
+    if (!WriteRegistryString(LocalesKey, InTarget(InstalledProgram), ResourceExtension))
         status = RegistryFailed;
 
     if (status == Installed) ReportInstalled();
@@ -196,7 +196,7 @@ bool TForm2::TargetFolderExists() {
     if (IsFolder(folder)) return true;
     CreateFolderWithParents(folder);
     if (IsFolder(folder)) return true;
-    const Text message = Text("Unable to create folder: ") + GetText(Form2_Edit1) + ". " + "\r" + "Chose another one.";
+    const Text message = Text("Unable to create folder: ") + GetText(Form2_Edit1) + ". " "\r" "Chose another one.";
     MessageBoxText(message.c_str(), "Error", MB_OK | MB_ICONERROR);
     return false;
 }
@@ -208,17 +208,19 @@ void TForm2::ShowProgress(const char* line) {
     AddLine(Form2_M1, line);
 }
 
+// A path in the target folder: the folder text as shown, then `name`, which
+// begins with a backslash. Nothing normalises the folder text.
+Text TForm2::InTarget(const char* name) const { return GetText(Form2_Edit1) + name; }
+
 void TForm2::RemoveLeftOvers() {
-    for (const char* name : LeftOvers) DeleteFileA((GetText(Form2_Edit1) + name).c_str());
+    for (const char* name : LeftOvers) DeleteFileA(InTarget(name).c_str());
 }
 
 // Both renames are tried; false when either fails.
 bool TForm2::RenameLanguageFiles() {
     bool renamed = true;
-    for (const Rename& r : LanguageFiles) {
-        const Text folder = GetText(Form2_Edit1);
-        if (!MoveFileA((folder + r.from).c_str(), (folder + r.to).c_str())) renamed = false;
-    }
+    for (const Rename& r : LanguageFiles)
+        if (!MoveFileA(InTarget(r.from).c_str(), InTarget(r.to).c_str())) renamed = false;
     return renamed;
 }
 

@@ -19,6 +19,7 @@ protected:
 private:
     // The steps of the installation behind Next.
     bool TargetFolderExists();
+    Text InTarget(const char* name) const;
     void ShowProgress(const char* line);
     void RemoveLeftOvers();
     bool RenameLanguageFiles();
