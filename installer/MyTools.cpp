@@ -181,24 +181,6 @@ private:
     HKEY h_ = nullptr;
 };
 
-// A path in UTF-16 for the COM calls, which take no ANSI.
-class WidePath {
-public:
-    explicit WidePath(const Text& path) {
-        const int length = MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, nullptr, 0);
-        chars_ = static_cast<wchar_t*>(HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, (length + 1) * sizeof(wchar_t)));
-        if (!chars_) ExitProcess(ERROR_NOT_ENOUGH_MEMORY);
-        MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, chars_, length);
-    }
-    WidePath(const WidePath&) = delete;
-    WidePath& operator=(const WidePath&) = delete;
-    ~WidePath() { HeapFree(GetProcessHeap(), 0, chars_); }
-    const wchar_t* Get() const { return chars_; }
-
-private:
-    wchar_t* chars_;
-};
-
 // The error's message: what failed, and the system's words for the code or,
 // where the system has none (Wine has none for most COM codes), the code.
 bool Failed(const char* what, HRESULT result, Text& error) {
@@ -264,16 +246,24 @@ bool CreateShellLink(const Text& target, const Text& arguments, const Text& work
 
     RegKey explorer;
     RegCreateKeyExA(HKEY_CURRENT_USER, ExplorerKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, explorer.Out(), nullptr);
-    Text folder;
-    if (!ReadShellFolder(explorer.Get(), desktop ? "Desktop" : "Programs", folder, error)) return false;
-    if (folder.empty()) folder = ShellFolderPath(desktop ? CSIDL_DESKTOPDIRECTORY : CSIDL_PROGRAMS);
+    Text path;  // the link's folder, then its file
+    if (!ReadShellFolder(explorer.Get(), desktop ? "Desktop" : "Programs", path, error)) return false;
+    if (path.empty()) path = ShellFolderPath(desktop ? CSIDL_DESKTOPDIRECTORY : CSIDL_PROGRAMS);
     if (!desktop) {
-        folder = folder + "\\" + group;
-        CreateDirectoryA(folder.c_str(), nullptr);  // it may well exist already
+        path += "\\";
+        path += group;
+        CreateDirectoryA(path.c_str(), nullptr);  // it may well exist already
     }
-    // The save's result is not looked at: a folder that is not there simply
-    // gets no link.
-    file->Save(WidePath(folder + "\\" + FileBaseName(target) + ".lnk").Get(), FALSE);
+    path += "\\";
+    path += FileBaseName(target);
+    path += ".lnk";
+    // The file takes its path in UTF-16 only. A path longer than MAX_PATH
+    // could not be saved anyway: it becomes empty, and the save fails. The
+    // save's result is not looked at: a folder that is not there simply gets
+    // no link.
+    wchar_t wide[MAX_PATH];
+    if (!MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide, MAX_PATH)) wide[0] = L'\0';
+    file->Save(wide, FALSE);
     return true;
 }
 
