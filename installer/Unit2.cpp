@@ -245,16 +245,16 @@ void TForm2::ReportFailed(const char* line) {
 // the root of the system drive. It changes the current directory as the
 // user moves about, so the one from before comes back whatever the outcome.
 void TForm2::Button1Click() {
-    Text folder = GetText(Form2_Edit1);
-    if (!IsFolder(folder)) folder = GetSystemDir().Left(3);
-    if (folder.empty()) folder = "c:\\";
-    char saved[MAX_PATH];
+    Text start = GetText(Form2_Edit1);
+    if (!IsFolder(start)) start = GetSystemDir().Left(3);
+    if (start.empty()) start = "c:\\";
+    char saved[MAX_PATH], chosen[MAX_PATH];
     GetCurrentDirectoryA(MAX_PATH, saved);
-    SetCurrentDirectoryA(folder.c_str());
-    Text error;
-    if (SelectDirectory(folder, AllowCreate | Prompt | PerformCreate, error)) SetText(Form2_Edit1, folder.c_str());
+    SetCurrentDirectoryA(start.c_str());
+    const char* error = nullptr;
+    if (SelectDirectory(start.c_str(), chosen, AllowCreate | Prompt | PerformCreate, error)) SetText(Form2_Edit1, chosen);
     SetCurrentDirectoryA(saved);
-    if (!error.empty()) ShowError(error.c_str());
+    if (error) ShowError(error);
 }
 
 void TForm2::BtnKoniecClick() { Close(); }

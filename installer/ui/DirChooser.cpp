@@ -58,7 +58,7 @@ void FullPath(const char* name, char* full) {
 class TDirChooser : public TForm {
 public:
     TDirChooser() : TForm(ChooserWindow) {}
-    bool Execute(Text& directory, BYTE options, Text& error);
+    bool Execute(const char* start, char* chosen, BYTE options, const char*& error);
 
 protected:
     void Clicked(WORD control) override;
@@ -81,24 +81,24 @@ private:
     bool create_;
     int ancestors_;             // items of the tree from the root to the current folder
     char current_[MAX_PATH];    // the current directory, which the tree shows
-    char chosen_[MAX_PATH];
+    char* chosen_;              // the caller's, for the folder that OK takes
 };
 
-bool TDirChooser::Execute(Text& directory, BYTE options, Text& error) {
+bool TDirChooser::Execute(const char* start, char* chosen, BYTE options, const char*& error) {
     options_ = options;
+    chosen_ = chosen;
     Send(Chooser_Name, EM_SETREADONLY, !(options & AllowCreate), 0);
     Send(Chooser_Name, EM_LIMITTEXT, MAX_PATH - 1, 0);
     FillDrives();
-    Open(directory.c_str());
+    Open(start);
     if (ShowModal() != mrOk) return false;
     if (create_) {
-        if (!*chosen_) {
+        if (!*chosen) {
             error = "Unable to create directory";
             return false;
         }
-        CreateFolderWithParents(chosen_);  // what cannot be made shows when the folder is used
+        CreateFolderWithParents(chosen);  // what cannot be made shows when the folder is used
     }
-    directory = chosen_;
     return true;
 }
 
@@ -223,13 +223,13 @@ void TDirChooser::Changed(WORD control, WORD code) {
 namespace ui {
 
 // Made on first use and kept, like the program's other windows.
-bool SelectDirectory(Text& directory, BYTE options, Text& error) {
+bool SelectDirectory(const char* start, char* chosen, BYTE options, const char*& error) {
     static TDirChooser* chooser;
     if (!chooser) {
         chooser = new TDirChooser;
         chooser->Create();
     }
-    return chooser->Execute(directory, options, error);
+    return chooser->Execute(start, chosen, options, error);
 }
 
 }  // namespace ui

@@ -9,7 +9,7 @@
 // around it. The shell's folder browser is not used: under Wine it ignores a
 // typed name, and the installer must behave alike on Windows and Wine.
 #pragma once
-#include "Text.h"
+#include <windows.h>
 
 namespace ui {
 
@@ -20,12 +20,12 @@ enum DirOption : BYTE {
     PerformCreate = 4,  // after OK the folder is created with its missing parents
 };
 
-// Opens the chooser in `directory`. True when the user ends it with OK:
-// `directory` is then the chosen folder, a full path, with no trailing
-// backslash unless it is a drive root ("c:\"). False otherwise, with
-// `error` set when the chosen folder could not even be attempted (an empty
-// name to create); `directory` is then unchanged. No Help button: callers
-// have no help file.
-bool SelectDirectory(Text& directory, BYTE options, Text& error);
+// Opens the chooser in the folder `start`. True when the user ends it with
+// OK: `chosen` (room for MAX_PATH characters) then holds the chosen folder,
+// a full path with no trailing backslash unless it is a drive root ("C:\").
+// False otherwise, with `error` set when the chosen folder could not even be
+// attempted (an empty name to create). No Help button: callers have no help
+// file.
+bool SelectDirectory(const char* start, char* chosen, BYTE options, const char*& error);
 
 }  // namespace ui
