@@ -47,6 +47,12 @@ class Host:
     """dialogs_host.exe under Wine, commanded through its standard input."""
 
     def __init__(self):
+        # The dialogs come up in the middle of the screen, under the pointer:
+        # without a window manager the X input focus follows the pointer.
+        env = dict(os.environ, DISPLAY=wdrive.display())
+        width, height = subprocess.run(["xdotool", "getdisplaygeometry"], env=env, check=True,
+                                       capture_output=True, text=True).stdout.split()
+        xdotool("mousemove", int(width) // 2, int(height) // 2)
         self.proc = subprocess.Popen(wdrive.WINERUN + [HOST], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                      stderr=subprocess.DEVNULL)
         self.pending = b""
@@ -85,6 +91,10 @@ class Host:
         return line.decode("cp1252").rstrip("\r")
 
 
+def xdotool(*args):
+    subprocess.run(["xdotool"] + [str(a) for a in args], env=dict(os.environ, DISPLAY=wdrive.display()), check=True)
+
+
 def mouse_click(d, window, *chain):
     """A real left click at the middle of a control; `chain` lists the
     control's parents first, each placed in the one before."""
@@ -92,8 +102,7 @@ def mouse_click(d, window, *chain):
     for control in chain:
         rx, ry, w, h = d.rect(window, control)
         x, y = x + rx, y + ry
-    env = dict(os.environ, DISPLAY=wdrive.display())
-    subprocess.run(["xdotool", "mousemove", str(x + w // 2), str(y + h // 2), "click", "1"], env=env, check=True)
+    xdotool("mousemove", x + w // 2, y + h // 2, "click", 1)
 
 
 def check_window(f, d, window, size, frame_is_tool, controls):
@@ -113,6 +122,10 @@ def check_window(f, d, window, size, frame_is_tool, controls):
 
 def shot_of(d, name, window):
     cw, ch, cx, cy, wx, wy, ww, wh = d.client(window)
+    # The pointer on the caption: no control drawn hot, and the dialog keeps
+    # the X input focus, which follows the pointer on a display without a
+    # window manager.
+    xdotool("mousemove", wx + ww // 2, wy + (cy - wy) // 2)
     time.sleep(0.5)  # the last paint of the controls
     return wdrive.screenshot(name, crop=(wx, wy, ww, wh)), (cx, cy)
 
@@ -199,7 +212,6 @@ def licence():
         f.check("first state: Next disabled", next_enabled(d), False)
         f.check("first state: Do not accept checked", radios(d), (False, True))
         f.check("first focus: the text", d.focus(LICENCE), str(MEMO))
-        check_licence_pixels(f, *shot_of(d, "licence-dialog", LICENCE))
 
         # Tab order: the text, Cancel (Next is disabled), the checked radio button.
         order = [d.focus(LICENCE)]
@@ -207,6 +219,9 @@ def licence():
             d.key(LICENCE, key)
             order.append(wdrive.poll(lambda: d.focus(LICENCE), lambda focus: focus != order[-1], 5))
         f.check("tab order", order, [str(i) for i in (MEMO, CANCEL, REFUSE, MEMO, REFUSE)])
+        # After keys from the driver, which bring the dialog to the front
+        # as the click on the main window's Next does in setup.exe.
+        check_licence_pixels(f, *shot_of(d, "licence-dialog", LICENCE))
 
         for what, focus, act in NOT_ENDINGS:
             if focus is not None:
@@ -217,11 +232,11 @@ def licence():
         # Accept and back, by the mouse and by the arrow keys.
         choose(d, ACCEPT)
         f.check("Accept: Next enabled", (radios(d), next_enabled(d)), ((True, False), True))
-        shot_of(d, "licence-dialog-accepted", LICENCE)
         choose(d, REFUSE)
         f.check("Do not accept: Next disabled", (radios(d), next_enabled(d)), ((False, True), False))
         d.key(LICENCE, "left")
         f.check("Left arrow to Accept: Next enabled", wdrive.poll(lambda: next_enabled(d), bool, 5), True)
+        shot_of(d, "licence-dialog-accepted", LICENCE)
         d.key(LICENCE, "right")
         f.check("Right arrow to Do not accept", wdrive.poll(lambda: radios(d), lambda r: r == (False, True), 5),
                 (False, True))
