@@ -7,6 +7,7 @@ Every case works below C:\\install-tests of the build tree's own prefix and
 removes its folders and registry values again. Screenshots are kept in
 BUILD_DIR/screenshots.
 """
+import atexit
 import os
 import shutil
 import subprocess
@@ -145,9 +146,15 @@ INSTALLED_BUTTONS = ((True, False), (True, False), (False, True), (True, True), 
 FAILED_BUTTONS = ((True, False), (True, False), (True, True), (False, True), "Exit")
 
 
+STARTED = []
+# A case that stops half-way leaves no setup.exe behind for the next test.
+atexit.register(lambda: [p.kill() for p in STARTED if p.poll() is None])
+
+
 def start(d, folder):
     """setup.exe in the background, its folder field set as Browse would."""
     setup = wdrive.start(SETUP)
+    STARTED.append(setup)
     d.wait(MAIN)
     d.settext(MAIN, IDS["Form2_Edit1"], folder)
     return setup
@@ -415,6 +422,11 @@ FAILURES = [
 ]
 
 
+def remove_borland_key():
+    with wdrive.Driver() as d:
+        d.regdelete("SOFTWARE\\Borland")
+
+
 def failures():
     """Each class of failure with its one message line, the Failed state,
     and the registry value written or not."""
@@ -435,6 +447,8 @@ def failures():
                     os.makedirs(host(folder + "\\" + name))
             if volatile:
                 d.regvolatile("SOFTWARE\\Borland")
+                # Whatever happens, later tests get a non-volatile key again.
+                atexit.register(remove_borland_key)
             setup = start(d, folder)
             press_next(d)
             accept_licence(d)
