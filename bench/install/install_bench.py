@@ -13,6 +13,8 @@ import shutil
 import statistics
 import sys
 
+sys.dont_write_bytecode = True  # nothing written into the source tree
+
 sys.path.insert(0, os.path.join(os.environ["SOURCE_DIR"], "tests", "driver"))
 import wdrive  # noqa: E402
 

@@ -14,6 +14,8 @@ import subprocess
 import sys
 import tempfile
 
+sys.dont_write_bytecode = True  # nothing written into the source tree
+
 sys.path.insert(0, os.path.join(os.environ["SOURCE_DIR"], "tests", "driver"))
 sys.path.insert(0, os.path.join(os.environ["SOURCE_DIR"], "tests", "eventtext-table"))
 import table  # noqa: E402
