@@ -7,6 +7,7 @@
 #include <windows.h>
 #include <commctrl.h>
 #include <objbase.h>
+#include <shlobj.h>
 #include "LicencjaTXnl.h"
 #include "MyTools.h"
 #include "Unit2.h"
@@ -26,6 +27,23 @@ extern "C" int atexit(void (*)()) { return 0; }
 
 // The linker's list of global constructors: -1, the constructors, 0.
 extern "C" void (*__CTOR_LIST__[])();
+
+namespace {
+
+// The shell is needed only for shortcuts, long after the window is up, and
+// loading it with the program costs about a sixth of the start-up under
+// Wine. Its one function that the installer calls is bound at its first call
+// instead: this import slot stands in for the import library's.
+HRESULT WINAPI BindSHGetFolderPathA(HWND owner, int folder, HANDLE token, DWORD flags, LPSTR path) {
+    const auto bound = reinterpret_cast<decltype(&SHGetFolderPathA)>(
+        reinterpret_cast<void*>(GetProcAddress(LoadLibraryA("shell32.dll"), "SHGetFolderPathA")));
+    return bound(owner, folder, token, flags, path);
+}
+
+}  // namespace
+
+extern "C" decltype(&SHGetFolderPathA) const ShellFolderImport __asm__("__imp__SHGetFolderPathA@20");
+decltype(&SHGetFolderPathA) const ShellFolderImport = BindSHGetFolderPathA;
 
 namespace {
 
