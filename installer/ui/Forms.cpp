@@ -4,6 +4,8 @@
 
 using namespace ui;
 
+extern "C" LONG WINAPI RtlDecompressBuffer(USHORT format, BYTE* out, ULONG outSize, BYTE* in, ULONG inSize, ULONG* outLength);
+
 namespace {
 
 // Program-wide state of the layer; trivially constructible on purpose.
@@ -57,6 +59,22 @@ char AcceleratorOf(const char* caption) {
 }
 
 char Upper(char c) { return static_cast<char>(reinterpret_cast<UINT_PTR>(CharUpperA(reinterpret_cast<LPSTR>(static_cast<UINT_PTR>(static_cast<BYTE>(c)))))); }
+
+// A memo's text resource: the text's length (4 bytes, little-endian), then
+// the text compressed in the LZNT1 format (tools/lznt1-compress), which the
+// system decompresses.
+void LoadMemoText(HWND memo, WORD resource) {
+    HRSRC found = FindResourceA(nullptr, MAKEINTRESOURCEA(resource), MAKEINTRESOURCEA(10));  // RT_RCDATA
+    const DWORD size = found ? SizeofResource(nullptr, found) : 0;
+    if (size < 4) return;
+    BYTE* data = static_cast<BYTE*>(LockResource(LoadResource(nullptr, found)));
+    ULONG length, got = 0;
+    CopyMemory(&length, data, 4);
+    Text text;
+    RtlDecompressBuffer(COMPRESSION_FORMAT_LZNT1, reinterpret_cast<BYTE*>(text.Buffer(length)), length, data + 4, size - 4, &got);
+    text.Resize(got);
+    SetWindowTextA(memo, text.c_str());
+}
 
 // A panel's docked controls stay inside its bevels.
 int BevelInset(const Control& panel) {
@@ -154,14 +172,7 @@ void TForm::CreateControl(int index) {
         gauge->Attach(hwnd);
         slot.object = gauge;
     }
-    if (c.kind == Memo && c.picture) {
-        HRSRC found = FindResourceA(nullptr, MAKEINTRESOURCEA(c.picture), MAKEINTRESOURCEA(10));  // RT_RCDATA
-        if (found) {
-            const Text text(static_cast<const char*>(LockResource(LoadResource(nullptr, found))),
-                            SizeofResource(nullptr, found));
-            SetWindowTextA(hwnd, text.c_str());
-        }
-    }
+    if (c.kind == Memo && c.picture) LoadMemoText(hwnd, c.picture);
 }
 
 // The tab order is the order of the siblings: each control goes to the end

@@ -87,7 +87,8 @@ struct Control {
     DWORD settings;
     Colour colour;        // background
     const Font* font;     // nullptr: the parent's
-    WORD picture;         // BitBtn: bitmap; Image: JPEG; Memo: its text (raw data); 0: none
+    WORD picture;         // BitBtn: bitmap; Image: JPEG; Memo: its text (raw data,
+                          // compressed by tools/lznt1-compress); 0: none
     BYTE value;           // buttons: modal result; panels: bevel width; radio groups: columns
 };
 
