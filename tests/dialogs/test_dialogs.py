@@ -191,10 +191,12 @@ ENDINGS = [
 ]
 
 # What may not end a showing while "Do not accept" is checked: Next is
-# disabled. Each with the control that has the focus.
+# disabled, and the text takes Enter and Esc itself. Each with the control
+# that has the focus.
 NOT_ENDINGS = [
     ("click on Next",          None,   lambda d: mouse_click(d, LICENCE, PANEL, NEXT)),
     ("Enter in the text",      MEMO,   lambda d: d.key(LICENCE, "enter")),
+    ("Esc in the text",        MEMO,   lambda d: d.key(LICENCE, "esc")),
     ("Enter on Do not accept", REFUSE, lambda d: d.key(LICENCE, "enter")),
     ("Alt+N",                  REFUSE, lambda d: d.key(LICENCE, "alt+n")),
 ]
