@@ -8,6 +8,9 @@ target_compile_options(installer_flags INTERFACE
   # Win32 guarantees: a sixth less code. Without stack probes no frame may
   # pass a page, which the warning keeps so.
   -mno-accumulate-outgoing-args -mno-stack-arg-probe -mpreferred-stack-boundary=2
+  # No frame pointer (this target keeps one even at -Os), and functions
+  # called once stay functions: another tenth less.
+  -fomit-frame-pointer -fno-inline-functions-called-once
   -Wframe-larger-than=4000)
 target_link_options(installer_flags INTERFACE -static -Wl,--gc-sections)
 target_include_directories(installer_flags INTERFACE ${CMAKE_SOURCE_DIR}/installer)
