@@ -25,9 +25,10 @@ const Control Form2Controls[] = {
   {Form2_M1,        Memo,       Form2_Panel2,       1,   1, 332, 200, Fill,       0, "",                   ReadOnly | Centred | Sunken,      SkyBlue,    &BlueBold10,  0,          0},
   {Form2_G1,        Gauge,      Form2_Panel2,       1, 201, 332,  22, DockBottom, 2, "",                   Hidden,                           BtnFace,    &WhiteBold8,  0,          0},
   {Form2_Panel3,    Panel,      Form2_Panel2,       1, 223, 332,   9, DockBottom, 1, "",                   Hidden | InnerLowered,            BtnFace,    nullptr,      0,          1},
-  {Form2_RG1,       RadioGroup, Form2_Panel3,       5,   2, 322,  42, Fixed,      0, "Language version:",  Disabled,                         FromParent, nullptr,      0,          2},
-  {Form2_RG1Item1,  RadioItem,  Form2_RG1,          0,   0,   0,   0, Fixed,      0, "Polish",             Disabled,                         FromParent, nullptr,      0,          0},
-  {Form2_RG1Item2,  RadioItem,  Form2_RG1,          0,   0,   0,   0, Fixed,      1, "English",            Disabled | Checked,               FromParent, nullptr,      0,          0},
+  {Form2_RG1,       RadioGroup, Form2_Panel3,       5,   2, 322,  42, Fixed,      0, "Language version:",  Disabled,                         FromParent, nullptr,      0,          0},
+  // Two columns below the caption.
+  {Form2_RG1Item1,  RadioItem,  Form2_RG1,          8,  14, 156,  24, Fixed,      0, "Polish",             Disabled,                         FromParent, nullptr,      0,          0},
+  {Form2_RG1Item2,  RadioItem,  Form2_RG1,        164,  14, 156,  24, Fixed,      1, "English",            Disabled | Checked,               FromParent, nullptr,      0,          0},
   {Form2_GroupBox1, GroupBox,   0,                219, 238, 336,  44, Fixed,      2, "Target folder:",     0,                                FromParent, &WindowText8, 0,          0},
   {Form2_Edit1,     Edit,       Form2_GroupBox1,    7,  16, 243,  21, Fixed,      0, "c:\\Program Files\\Movra\\CALVORA",
                                                                                                          ReadOnly | NoTabStop | Sunken,    BtnFace,    nullptr,      0,          0},
@@ -145,7 +146,9 @@ TForm2::TForm2() : TForm(Form2Window) {}
 void TForm2::FormCreate() {
     char path[MAX_PATH];
     GetModuleFileNameA(nullptr, path, MAX_PATH);
-    SetCaption(FileBaseName(path).c_str());
+    const Text title = FileBaseName(path);
+    SetCaption(title.c_str());
+    SetApplicationTitle(title.c_str());  // the caption of the error box below
 
     TextList lines;
     Text error;

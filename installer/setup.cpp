@@ -9,11 +9,10 @@
 #include <objbase.h>
 #include <shlobj.h>
 #include "LicencjaTXnl.h"
-#include "MyTools.h"
 #include "Unit2.h"
 #include "Unit3.h"
 
-void* operator new(size_t size) {
+[[gnu::noinline]] void* operator new(size_t size) {
     void* p = HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, size);
     if (!p) ExitProcess(ERROR_NOT_ENOUGH_MEMORY);
     return p;
@@ -64,9 +63,6 @@ int RunInstaller() {
     // system on this thread, as a single-threaded apartment.
     CoInitialize(nullptr);
     InitCommonControls();
-    char path[MAX_PATH];
-    GetModuleFileNameA(nullptr, path, MAX_PATH);
-    ui::SetApplicationTitle(FileBaseName(path).c_str());
 
     CreateForm(Form2);
     CreateForm(Form3);

@@ -15,29 +15,29 @@ char applicationTitle[MAX_PATH];
 
 HINSTANCE Instance() { return GetModuleHandleA(nullptr); }
 
-// How each kind of control is made.
+// How each kind of control is made: its window class and styles. A tab stop
+// may be switched off by its row; a radio button is one only while checked.
+// Those that hold controls clip them and are control parents for Tab.
 struct KindTraits {
     const char* windowClass;
     DWORD style;
-    DWORD exStyle;
-    bool tabStop;
 };
 const KindTraits Traits[] = {
-    /* Panel       */ {"TPanel",      WS_CLIPCHILDREN,              WS_EX_CONTROLPARENT, false},
-    /* GroupBox    */ {"TGroupBox",   WS_CLIPCHILDREN,              WS_EX_CONTROLPARENT, false},
-    /* RadioGroup  */ {"TRadioGroup", WS_CLIPCHILDREN,              WS_EX_CONTROLPARENT, false},
-    /* RadioItem   */ {"BUTTON",      BS_AUTORADIOBUTTON,           0, false},  // the checked one is a tab stop
-    /* RadioButton */ {"BUTTON",      BS_AUTORADIOBUTTON,           0, false},
-    /* CheckBox    */ {"BUTTON",      BS_AUTOCHECKBOX,              0, true},
-    /* Edit        */ {"EDIT",        ES_AUTOHSCROLL,               0, true},
-    /* Memo        */ {"EDIT",        ES_MULTILINE | ES_WANTRETURN, 0, true},
-    /* Button      */ {"BUTTON",      BS_OWNERDRAW,                 0, true},
-    /* BitBtn      */ {"BUTTON",      BS_OWNERDRAW,                 0, true},
-    /* Image       */ {"TImage",      0,                            0, false},
-    /* Gauge       */ {"TGauge",      0,                            0, false},
-    /* Label       */ {"STATIC",      SS_NOPREFIX,                  0, false},
-    /* ListBox     */ {"LISTBOX",     LBS_NOTIFY | LBS_NOINTEGRALHEIGHT, 0, true},
-    /* ComboBox    */ {"COMBOBOX",    CBS_DROPDOWNLIST | WS_VSCROLL, 0, true},
+    /* Panel       */ {"TPanel",      WS_CLIPCHILDREN},
+    /* GroupBox    */ {"TGroupBox",   WS_CLIPCHILDREN},
+    /* RadioGroup  */ {"TRadioGroup", WS_CLIPCHILDREN},
+    /* RadioItem   */ {"BUTTON",      BS_AUTORADIOBUTTON | WS_TABSTOP},
+    /* RadioButton */ {"BUTTON",      BS_AUTORADIOBUTTON | WS_TABSTOP},
+    /* CheckBox    */ {"BUTTON",      BS_AUTOCHECKBOX | WS_TABSTOP},
+    /* Edit        */ {"EDIT",        ES_AUTOHSCROLL | WS_TABSTOP},
+    /* Memo        */ {"EDIT",        ES_MULTILINE | ES_WANTRETURN | WS_TABSTOP},
+    /* Button      */ {"BUTTON",      BS_OWNERDRAW | WS_TABSTOP},
+    /* BitBtn      */ {"BUTTON",      BS_OWNERDRAW | WS_TABSTOP},
+    /* Image       */ {"TImage",      0},
+    /* Gauge       */ {"TGauge",      0},
+    /* Label       */ {"STATIC",      SS_NOPREFIX},
+    /* ListBox     */ {"LISTBOX",     LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_TABSTOP},
+    /* ComboBox    */ {"COMBOBOX",    CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP},
 };
 // The window classes of the layer's own controls, in the order of Traits.
 const Kind OwnClasses[] = {Panel, GroupBox, RadioGroup, Image, Gauge};
@@ -135,7 +135,6 @@ void TForm::Create() {
     Realign(0);
     for (int i = 0; i < design_.count; ++i) {
         if (Row(i).kind == Panel) Realign(Row(i).id);
-        if (Row(i).kind == RadioGroup) ArrangeRadioGroup(i);
     }
     FormCreate();
 }
@@ -144,7 +143,7 @@ void TForm::CreateControl(int index) {
     const Control& c = Row(index);
     const KindTraits& traits = Traits[c.kind];
     DWORD style = WS_CHILD | WS_CLIPSIBLINGS | traits.style;
-    DWORD exStyle = traits.exStyle;
+    DWORD exStyle = traits.style & WS_CLIPCHILDREN ? WS_EX_CONTROLPARENT : 0;
     if (!(c.settings & Hidden)) style |= WS_VISIBLE;
     if (c.settings & Disabled) style |= WS_DISABLED;
     if (c.settings & ReadOnly) style |= ES_READONLY;
@@ -153,7 +152,7 @@ void TForm::CreateControl(int index) {
     if (c.settings & Sorted) style |= LBS_SORT;
     if (c.settings & Sunken) exStyle |= WS_EX_CLIENTEDGE;
     const bool checked = c.settings & ui::Checked;
-    if (IsRadio(c.kind) ? checked : traits.tabStop && !(c.settings & NoTabStop)) style |= WS_TABSTOP;
+    if (IsRadio(c.kind) ? !checked : c.settings & NoTabStop) style &= ~WS_TABSTOP;
 
     HWND hwnd = CreateWindowExA(exStyle, traits.windowClass, c.caption, style, c.left, c.top, c.width, c.height,
                                 c.parent ? Item(c.parent) : hwnd_,
@@ -218,33 +217,6 @@ void TForm::Realign(WORD parent) {
             if (dock == DockLeft) room.left = place.right = place.left + c.width;
             MoveWindow(slots_[order[k]].hwnd, place.left, place.top, place.right - place.left, place.bottom - place.top, TRUE);
         }
-    }
-}
-
-// A radio group's items in columns, top to bottom, as wide as a column and
-// sharing the height below the caption.
-void TForm::ArrangeRadioGroup(int index) {
-    const Control& group = Row(index);
-    TEXTMETRICA tm;
-    {
-        WindowDC dc(slots_[index].hwnd);
-        Selected font(dc, FontHandle(FontOf(index)));
-        GetTextMetricsA(dc, &tm);
-    }
-    int items = 0;
-    for (int i = 0; i < design_.count; ++i) items += Row(i).parent == group.id && Row(i).kind == RadioItem;
-    if (!items) return;
-    const int columns = group.value ? group.value : 1;
-    const int perColumn = (items + columns - 1) / columns;
-    const int width = (group.width - 10) / columns;
-    const int space = group.height - tm.tmHeight - 5;
-    const int height = space / perColumn;
-    const int top = tm.tmHeight + 1 + (space % perColumn) / 2;
-    int k = 0;
-    for (int i = 0; i < design_.count; ++i) {
-        if (Row(i).parent != group.id || Row(i).kind != RadioItem) continue;
-        MoveWindow(slots_[i].hwnd, (k / perColumn) * width + 8, (k % perColumn) * height + top, width, height, FALSE);
-        ++k;
     }
 }
 

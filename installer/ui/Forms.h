@@ -39,7 +39,7 @@ struct Font {
 enum Kind : BYTE {
     Panel,        // bevelled container
     GroupBox,     // etched frame with a caption; container
-    RadioGroup,   // group box that lays out its RadioItem rows in columns
+    RadioGroup,   // group box whose RadioItem rows are its choices
     RadioItem,    // one choice of a RadioGroup; its click is the group's
     RadioButton,  // stand-alone radio button (its parent groups it)
     CheckBox,
@@ -89,7 +89,7 @@ struct Control {
     const Font* font;     // nullptr: the parent's
     WORD picture;         // BitBtn: bitmap; Image: JPEG; Memo: its text (raw data,
                           // compressed by tools/lznt1-compress); 0: none
-    BYTE value;           // buttons: modal result; panels: bevel width; radio groups: columns
+    BYTE value;           // buttons: modal result; panels: bevel width
 };
 
 enum Border : BYTE {
@@ -190,7 +190,6 @@ private:
     void CreateControl(int index);
     void SetTabOrder();
     void Realign(WORD parent);
-    void ArrangeRadioGroup(int index);
     void Command(WORD id, WORD code, HWND control);
     void Press(int index);
     bool RadioBecameChecked(HWND radio);

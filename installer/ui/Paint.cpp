@@ -14,9 +14,6 @@ CachedFont fonts[12];
 // Where the transparent colour of a button picture is: its bottom-left pixel.
 COLORREF TransparentColour(HDC image, const BITMAP& bm) { return GetPixel(image, 0, bm.bmHeight - 1); }
 
-// Ternary raster operation "brush where the mask is black, keep the rest".
-const DWORD BrushWhereMaskIsBlack = 0x00B8074A;
-
 // Draws image `index` of a picture strip. The disabled look of a picture
 // without its own disabled image is its shape embossed in the system's
 // highlight and shadow colours.
@@ -25,42 +22,41 @@ void DrawGlyph(HDC dc, HBITMAP strip, int index, int width, int height, int x, i
     GetObject(strip, sizeof bm, &bm);
     MemoryDC image(dc);
     Selected selectedImage(image, strip);
-    MemoryDC maskDC(dc);
     GdiObject<HBITMAP> mask(CreateBitmap(width, height, 1, 1, nullptr));
-    Selected selectedMask(maskDC, mask);
-    // Colour to monochrome: the background colour becomes white, all else black.
-    SetBkColor(image, TransparentColour(image, bm));
-    BitBlt(maskDC, 0, 0, width, height, image, index * width, 0, SRCCOPY);
-
+    // Monochrome sources below stand for black and white, whatever colours
+    // the button's owner left in the device context.
     const COLORREF oldText = SetTextColor(dc, RGB(0, 0, 0));
     const COLORREF oldBack = SetBkColor(dc, RGB(255, 255, 255));
-    if (embossed) {
-        {
-            Selected brush(dc, GetSysColorBrush(COLOR_BTNHIGHLIGHT));
-            BitBlt(dc, x + 1, y + 1, width, height, maskDC, 0, 0, BrushWhereMaskIsBlack);
+    {
+        MemoryDC maskDC(dc);
+        Selected selectedMask(maskDC, mask);
+        // Colour to monochrome: the background colour becomes white, all else black.
+        SetBkColor(image, TransparentColour(image, bm));
+        BitBlt(maskDC, 0, 0, width, height, image, index * width, 0, SRCCOPY);
+        if (!embossed) {
+            BitBlt(dc, x, y, width, height, image, index * width, 0, SRCINVERT);
+            BitBlt(dc, x, y, width, height, maskDC, 0, 0, SRCAND);
+            BitBlt(dc, x, y, width, height, image, index * width, 0, SRCINVERT);
         }
-        Selected brush(dc, GetSysColorBrush(COLOR_BTNSHADOW));
-        BitBlt(dc, x, y, width, height, maskDC, 0, 0, BrushWhereMaskIsBlack);
-    } else {
-        BitBlt(dc, x, y, width, height, image, index * width, 0, SRCINVERT);
-        BitBlt(dc, x, y, width, height, maskDC, 0, 0, SRCAND);
-        BitBlt(dc, x, y, width, height, image, index * width, 0, SRCINVERT);
+    }
+    // The mask's shape in the highlight and shadow colours; the system draws
+    // from the bitmap itself, so it must be selected nowhere.
+    if (embossed) {
+        DrawStateA(dc, nullptr, nullptr, reinterpret_cast<LPARAM>(static_cast<HBITMAP>(mask)), 0, x, y, width, height,
+                   DST_BITMAP | DSS_DISABLED);
     }
     SetTextColor(dc, oldText);
     SetBkColor(dc, oldBack);
 }
 
 void DrawCaption(HDC dc, RECT rect, const char* caption, COLORREF text, bool disabled) {
-    const UINT format = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
     if (disabled) {
-        OffsetRect(&rect, 1, 1);
-        SetTextColor(dc, GetSysColor(COLOR_BTNHIGHLIGHT));
-        DrawTextA(dc, caption, -1, &rect, format);
-        OffsetRect(&rect, -1, -1);
-        text = GetSysColor(COLOR_BTNSHADOW);
+        DrawStateA(dc, nullptr, nullptr, reinterpret_cast<LPARAM>(caption), 0, rect.left, rect.top,
+                   rect.right - rect.left, rect.bottom - rect.top, DST_PREFIXTEXT | DSS_DISABLED);
+        return;
     }
     SetTextColor(dc, text);
-    DrawTextA(dc, caption, -1, &rect, format);
+    DrawTextA(dc, caption, -1, &rect, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
 }
 
 }  // namespace
@@ -85,33 +81,13 @@ HFONT FontHandle(const Font& font) {
     return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
 }
 
-void Frame3D(HDC dc, RECT& rect, COLORREF top, COLORREF bottom, int width) {
-    GdiObject<HPEN> topPen(CreatePen(PS_SOLID, 1, top));
-    GdiObject<HPEN> bottomPen(CreatePen(PS_SOLID, 1, bottom));
-    --rect.bottom;
-    --rect.right;
-    for (; width > 0; --width) {
-        const POINT upper[3] = {{rect.left, rect.bottom}, {rect.left, rect.top}, {rect.right, rect.top}};
-        const POINT lower[3] = {{rect.right, rect.top}, {rect.right, rect.bottom}, {rect.left - 1, rect.bottom}};
-        {
-            Selected pen(dc, topPen);
-            Polyline(dc, upper, 3);
-        }
-        Selected pen(dc, bottomPen);
-        Polyline(dc, lower, 3);
-        InflateRect(&rect, -1, -1);
-    }
-    ++rect.bottom;
-    ++rect.right;
-}
-
+// Each bevel is `bevelWidth` rings of the shadow and highlight colours;
+// the fill takes what they leave.
 void PaintPanel(HDC dc, RECT rect, DWORD settings, int bevelWidth, COLORREF back) {
-    const COLORREF light = GetSysColor(COLOR_BTNHIGHLIGHT);
-    const COLORREF dark = GetSysColor(COLOR_BTNSHADOW);
-    if (settings & OuterLowered) Frame3D(dc, rect, dark, light, bevelWidth);
-    if (settings & OuterRaised) Frame3D(dc, rect, light, dark, bevelWidth);
-    if (settings & InnerLowered) Frame3D(dc, rect, dark, light, bevelWidth);
-    if (settings & InnerRaised) Frame3D(dc, rect, light, dark, bevelWidth);
+    for (DWORD bevel = OuterLowered; bevel <= InnerRaised; bevel <<= 1) {
+        const UINT edge = bevel & (OuterLowered | InnerLowered) ? BDR_SUNKENOUTER : BDR_RAISEDINNER;
+        for (int ring = 0; ring < bevelWidth && (settings & bevel); ++ring) DrawEdge(dc, &rect, edge, BF_RECT | BF_ADJUST);
+    }
     FillRect(dc, &rect, SolidBrush(back));
 }
 
@@ -180,14 +156,8 @@ void DrawBitBtn(const DRAWITEMSTRUCT& item, const char* caption, HBITMAP glyph,
         FrameRect(dc, &r, GetSysColorBrush(COLOR_WINDOWFRAME));
         InflateRect(&r, -1, -1);
     }
-    if (down) {
-        FrameRect(dc, &r, GetSysColorBrush(COLOR_BTNSHADOW));
-        InflateRect(&r, -1, -1);
-        FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
-    } else {
-        DrawFrameControl(dc, &r, DFC_BUTTON, DFCS_BUTTONPUSH | (disabled ? DFCS_INACTIVE : 0));
-        InflateRect(&r, -2, -2);
-    }
+    DrawFrameControl(dc, &r, DFC_BUTTON, DFCS_BUTTONPUSH | (down ? DFCS_PUSHED : 0) | (disabled ? DFCS_INACTIVE : 0));
+    InflateRect(&r, -2, -2);
 
     // Picture and caption side by side, 4 pixels apart, centred together.
     Selected selectedFont(dc, font);

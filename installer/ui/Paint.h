@@ -12,9 +12,6 @@ namespace ui {
 HBRUSH SolidBrush(COLORREF colour);
 HFONT FontHandle(const Font& font);
 
-// The bevel of a panel: `width` rings of `top` on the upper left and
-// `bottom` on the lower right; `rect` shrinks by what was drawn.
-void Frame3D(HDC dc, RECT& rect, COLORREF top, COLORREF bottom, int width);
 void PaintPanel(HDC dc, RECT rect, DWORD settings, int bevelWidth, COLORREF back);
 void PaintGroupBox(HDC dc, const RECT& rect, const char* caption, HFONT font, COLORREF text, COLORREF back);
 
