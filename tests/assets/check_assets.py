@@ -1,19 +1,15 @@
 #!/usr/bin/env python3
 """Checks the installer's licence text and pictures against the rules the
-installer's windows rely on.
-
-    check_assets.py SOURCE_DIR
+installer's windows rely on. Other tests import its layout rules.
 """
 import os
 import re
 import struct
 import subprocess
-import sys
 import tempfile
 import unittest
 
-SOURCE = os.path.abspath(sys.argv.pop(1) if len(sys.argv) > 1 else
-                         os.path.join(os.path.dirname(__file__), "..", ".."))
+SOURCE = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 ASSETS = os.path.join(SOURCE, "installer", "assets")
 LICENCE = os.path.join(SOURCE, "installer", "LicencjaTXnl.txt")
 

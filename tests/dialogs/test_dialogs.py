@@ -16,9 +16,8 @@ import time
 
 SOURCE_DIR = os.environ["SOURCE_DIR"]
 sys.path.insert(0, os.path.join(SOURCE_DIR, "tests", "driver"))
-sys.path.insert(0, os.path.join(SOURCE_DIR, "tests", "mainwindow"))
 import wdrive  # noqa: E402
-from test_mainwindow import Failures  # noqa: E402
+from wdrive import Failures  # noqa: E402
 
 IDS = wdrive.control_ids()
 HOST = os.path.join(wdrive.BUILD_DIR, "tests", "dialogs", "dialogs_host.exe")
@@ -34,12 +33,8 @@ DESKTOP_BOX, START_BOX = IDS["Form3_CheckBox1"], IDS["Form3_CheckBox2"]
 
 def licence_layout_faults(lines):
     """The agreement's layout rules, as the asset check states them."""
-    saved, sys.argv = sys.argv, sys.argv[:1]  # the check reads its own argument on import
-    try:
-        sys.path.insert(0, os.path.join(SOURCE_DIR, "tests", "assets"))
-        import check_assets
-    finally:
-        sys.argv = saved
+    sys.path.insert(0, os.path.join(SOURCE_DIR, "tests", "assets"))
+    import check_assets
     return check_assets.licence_layout_faults(lines)
 
 
