@@ -9,6 +9,16 @@
 #pragma once
 #include <windows.h>
 
+// `block` grown (or first allocated) to `bytes`; the old contents move along.
+// One copy for all callers: inlined into each, it pushes setup.exe over the
+// next 512-byte step of its file alignment.
+__attribute__((noinline)) inline void* HeapResize(void* block, unsigned bytes) {
+    HANDLE heap = GetProcessHeap();
+    void* p = block ? HeapReAlloc(heap, 0, block, bytes) : HeapAlloc(heap, 0, bytes);
+    if (!p) ExitProcess(ERROR_NOT_ENOUGH_MEMORY);
+    return p;
+}
+
 class Text {
 public:
     Text() = default;
@@ -54,10 +64,7 @@ private:
         if (n < cap_) return;
         unsigned cap = cap_ ? cap_ : 16;
         while (cap <= n) cap *= 2;
-        HANDLE heap = GetProcessHeap();
-        void* p = data_ ? HeapReAlloc(heap, 0, data_, cap) : HeapAlloc(heap, 0, cap);
-        if (!p) ExitProcess(ERROR_NOT_ENOUGH_MEMORY);
-        data_ = static_cast<char*>(p);
+        data_ = static_cast<char*>(HeapResize(data_, cap));
         cap_ = cap;
     }
 
@@ -96,11 +103,8 @@ public:
 private:
     void Grow() {
         unsigned cap = cap_ ? cap_ * 2 : 16;
-        HANDLE heap = GetProcessHeap();
         // Text holds only a pointer and two sizes: moving its bytes moves it.
-        void* p = items_ ? HeapReAlloc(heap, 0, items_, cap * sizeof(Text)) : HeapAlloc(heap, 0, cap * sizeof(Text));
-        if (!p) ExitProcess(ERROR_NOT_ENOUGH_MEMORY);
-        items_ = static_cast<Text*>(p);
+        items_ = static_cast<Text*>(HeapResize(items_, cap * sizeof(Text)));
         cap_ = cap;
     }
 
