@@ -7,10 +7,12 @@
 # FILE_LST. TOVRELX_NL is the TovrelX.dll just built; the other files come from
 # PAYLOAD_DIR or, without one, from stand-ins of the shipped files' sizes.
 #
-# Targets: mytools (static library), payload and payload_without_manifest
+# Targets: mytools (static library; also the command-line switches and the
+# log that setup.exe and the uninstaller share), payload and payload_without_manifest
 # (object libraries of resources). add_payload_library() makes more variants.
 
-add_library(mytools STATIC ${CMAKE_CURRENT_LIST_DIR}/MyTools.cpp)
+add_library(mytools STATIC ${CMAKE_CURRENT_LIST_DIR}/MyTools.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Switches.cpp ${CMAKE_CURRENT_LIST_DIR}/InstallLog.cpp)
 target_link_libraries(mytools PRIVATE installer_flags)
 target_include_directories(mytools PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 

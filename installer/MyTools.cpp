@@ -1,4 +1,5 @@
 #include "MyTools.h"
+#include "InstallLog.h"
 #include "Manifest.h"
 #include "ui/Gauge.h"
 #include <shlobj.h>
@@ -184,20 +185,16 @@ private:
 // The error's message: what failed, and the system's words for the code or,
 // where the system has none (Wine has none for most COM codes), the code.
 bool Failed(const char* what, HRESULT result, Text& error) {
-    char* words = nullptr;
-    DWORD length = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                  nullptr, static_cast<DWORD>(result), 0, reinterpret_cast<char*>(&words), 0, nullptr);
-    while (length && (words[length - 1] == '\r' || words[length - 1] == '\n' || words[length - 1] == ' ')) --length;
+    const Text words = SystemMessage(static_cast<DWORD>(result));
     error = what;
-    if (length) {
+    if (!words.empty()) {
         error += ": ";
-        error += Text(words, length);
+        error += words;
     } else {
         char code[32];
         wsprintfA(code, " (error 0x%08lX)", static_cast<unsigned long>(result));
         error += code;
     }
-    if (words) LocalFree(words);
     return false;
 }
 

@@ -1,0 +1,94 @@
+#include "InstallLog.h"
+
+InstallLog Log;
+
+namespace {
+
+// `text` with every CR and LF as a space: one step, one line.
+void AppendOneLine(Text& line, const Text& text) {
+    for (unsigned i = 0; i < text.size(); ++i) line += text[i] == '\r' || text[i] == '\n' ? ' ' : text[i];
+}
+
+HANDLE OpenLog(const Text& path, DWORD disposition, DWORD access) {
+    return CreateFileA(path.c_str(), access, FILE_SHARE_READ, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+}  // namespace
+
+Text SystemMessage(DWORD code) {
+    char* words = nullptr;
+    DWORD length = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                  nullptr, code, 0, reinterpret_cast<char*>(&words), 0, nullptr);
+    while (length && (words[length - 1] == '\r' || words[length - 1] == '\n' || words[length - 1] == ' ')) --length;
+    Text message(words ? words : "", length);
+    if (words) LocalFree(words);
+    return message;
+}
+
+bool InstallLog::OpenFile(const Text& path, DWORD& code) {
+    Close();
+    file_ = OpenLog(path, OPEN_ALWAYS, FILE_APPEND_DATA);
+    code = IsOpen() ? ERROR_SUCCESS : GetLastError();
+    if (IsOpen()) path_ = path;
+    return IsOpen();
+}
+
+bool InstallLog::OpenNew(const char* prefix, DWORD& code) {
+    Close();
+    char folder[MAX_PATH];
+    const DWORD length = GetTempPathA(MAX_PATH, folder);
+    if (!length || length >= MAX_PATH) {
+        code = length ? ERROR_BUFFER_OVERFLOW : GetLastError();
+        return false;
+    }
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    char stamp[32];
+    wsprintfA(stamp, " %04u-%02u-%02u %02u%02u%02u", now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond);
+    const Text base = Text(folder) + prefix + stamp;
+    for (unsigned number = 1; number < 1000; ++number) {
+        char suffix[16];
+        wsprintfA(suffix, number == 1 ? ".log" : " (%u).log", number);
+        const Text path = base + suffix;
+        file_ = OpenLog(path, CREATE_NEW, GENERIC_WRITE);
+        if (IsOpen()) {
+            path_ = path;
+            code = ERROR_SUCCESS;
+            return true;
+        }
+        code = GetLastError();
+        if (code != ERROR_FILE_EXISTS && code != ERROR_ALREADY_EXISTS) return false;
+    }
+    return false;
+}
+
+void InstallLog::Close() {
+    if (IsOpen()) CloseHandle(file_);
+    file_ = INVALID_HANDLE_VALUE;
+    path_.Clear();
+}
+
+void InstallLog::Write(const char* step, const Text& subject, const char* outcome) {
+    if (!IsOpen()) return;
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    char time[32];
+    wsprintfA(time, "%04u-%02u-%02u %02u:%02u:%02u.%03u\t", now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute,
+              now.wSecond, now.wMilliseconds);
+    Text line(time);
+    line += step;
+    line += '\t';
+    AppendOneLine(line, subject);
+    line += '\t';
+    AppendOneLine(line, outcome);
+    line += "\r\n";
+    DWORD written;
+    WriteFile(file_, line.c_str(), line.size(), &written, nullptr);
+}
+
+void InstallLog::Failed(const char* step, const Text& subject, DWORD code) {
+    char number[32];
+    wsprintfA(number, "error %lu: ", static_cast<unsigned long>(code));
+    const Text message = SystemMessage(code);
+    Write(step, subject, (Text(number) + (message.empty() ? "no text for this code" : message.c_str())).c_str());
+}

@@ -1,0 +1,182 @@
+// The command-line switches and the log that setup.exe and the uninstaller
+// share: a table of command lines against one switch table, and logs written
+// in a folder of the test's own.
+#define DOCTEST_CONFIG_IMPLEMENT_WITH_MAIN
+#include <doctest.h>
+
+#include <string>
+
+#include "InstallLog.h"
+#include "Switches.h"
+#include "TestFiles.h"
+
+namespace {
+
+std::string Str(const Text& t) { return std::string(t.c_str(), t.size()); }
+
+const Switch Table[] = {
+    {"/SILENT", NoValue},
+    {"/DIR", NeedsValue},
+    {"/LOG", MayHaveValue},
+    {"/?", NoValue},
+};
+const unsigned Rows = sizeof Table / sizeof Table[0];
+
+// What the parser made of a command line: "NAME" or "NAME=VALUE" for each
+// switch given, in the table's order, or "error: ..." with its message.
+std::string Parsed(const char* arguments) {
+    GivenSwitch given[Rows];
+    Text error;
+    if (!ParseSwitches(arguments, Table, Rows, given, error)) return "error: " + Str(error);
+    std::string out;
+    for (unsigned i = 0; i < Rows; ++i) {
+        if (!given[i].given) continue;
+        out += (out.empty() ? "" : " ") + std::string(Table[i].name);
+        if (!given[i].value.empty()) out += "=" + Str(given[i].value);
+    }
+    return out;
+}
+
+std::string Folder(const char* name) {
+    char cwd[MAX_PATH];
+    GetCurrentDirectoryA(MAX_PATH, cwd);
+    CreateDirectoryA((std::string(cwd) + "\\mytools-work").c_str(), nullptr);
+    return testfiles::Fresh(std::string(cwd) + "\\mytools-work\\" + name);
+}
+
+// A log line with its digits of date and time as 'D'.
+std::string Shape(std::string line) {
+    for (size_t i = 0; i < 23 && i < line.size(); ++i)
+        if (line[i] >= '0' && line[i] <= '9') line[i] = 'D';
+    return line;
+}
+
+std::string Contents(const std::string& path) {
+    std::string bytes;
+    CHECK(testfiles::Read(path, bytes));
+    return bytes;
+}
+
+}  // namespace
+
+TEST_CASE("ParseSwitches: names in any case, values with and without quotes, each fault named as written") {
+    const struct { const char* arguments; const char* parsed; } cases[] = {
+        {"", ""},
+        {"   ", ""},
+        {"/silent /Dir=C:\\x", "/SILENT /DIR=C:\\x"},
+        {"/DIR=\"C:\\Program Files\\Movra\" /SILENT", "/SILENT /DIR=C:\\Program Files\\Movra"},
+        // As wine passes an argument with a space: the whole of it quoted.
+        {"\"/DIR=C:\\un att\\x\"", "/DIR=C:\\un att\\x"},
+        // A backslash before a quote is a backslash: a root ends in one.
+        {"/DIR=\"C:\\\"", "/DIR=C:\\"},
+        {"/LOG", "/LOG"},
+        {"/log=\"C:\\a b.log\"", "/LOG=C:\\a b.log"},
+        {"/LOG=a.log /LOG=b.log", "/LOG=b.log"},
+        {"\t/SILENT\t/?  ", "/SILENT /?"},
+        {"/DIR=a=b", "/DIR=a=b"},
+        {"/FOO", "error: Unknown switch: /FOO"},
+        {"SILENT", "error: Unknown switch: SILENT"},
+        {"/SILENTLY", "error: Unknown switch: /SILENTLY"},
+        {"/SILENT /bogus=\"x y\" /DIR", "error: Unknown switch: /bogus=\"x y\""},
+        {"\"\"", "error: Unknown switch: \"\""},
+        {"/DIR", "error: Malformed switch: /DIR"},
+        {"/DIR=", "error: Malformed switch: /DIR="},
+        {"/DIR=\"\"", "error: Malformed switch: /DIR=\"\""},
+        {"/DIR=\"C:\\a b", "error: Malformed switch: /DIR=\"C:\\a b"},
+        {"/SILENT=1", "error: Malformed switch: /SILENT=1"},
+        {"/LOG=", "error: Malformed switch: /LOG="},
+    };
+    for (const auto& c : cases) {
+        CAPTURE(c.arguments);
+        CHECK(Parsed(c.arguments) == c.parsed);
+    }
+}
+
+TEST_CASE("ArgumentsOf: the command line after the program's name, quoted or not") {
+    const struct { const char* line; const char* arguments; } cases[] = {
+        {"\"C:\\a b\\setup.exe\" /SILENT /DIR=x", "/SILENT /DIR=x"},
+        {"setup.exe  /SILENT", "/SILENT"},
+        {"\"setup.exe\"/SILENT", "/SILENT"},
+        {"setup.exe", ""},
+        {"\"setup.exe", ""},
+    };
+    for (const auto& c : cases) {
+        CAPTURE(c.line);
+        CHECK(std::string(ArgumentsOf(c.line)) == c.arguments);
+    }
+}
+
+TEST_CASE("InstallLog: one line per step with the time, the step, the subject and the outcome") {
+    const std::string folder = Folder("log-lines");
+    const std::string path = folder + "\\setup.log";
+    REQUIRE(testfiles::Write(path, "an earlier run\r\n"));
+    InstallLog log;
+    DWORD code = 1;
+    REQUIRE(log.OpenFile(path.c_str(), code));
+    CHECK(code == 0);
+    log.Write("Write file", "C:\\x\\tarviX.exe");
+    log.Write("Message box", "Unable to create folder: Q:\\x. \rChose another one.", "OK (default answer)");
+    log.Failed("Write file", "C:\\x\\TARVIX.HLP", ERROR_SHARING_VIOLATION);
+    log.Close();
+    log.Write("After closing", "nothing");
+
+    const std::string shared = Str(SystemMessage(ERROR_SHARING_VIOLATION));
+    CHECK(!shared.empty());
+    CHECK(shared.back() != '\n');
+    std::string lines = Contents(path);
+    REQUIRE(lines.compare(0, 16, "an earlier run\r\n") == 0);
+    lines.erase(0, 16);
+    const std::string expected[] = {
+        "DDDD-DD-DD DD:DD:DD.DDD\tWrite file\tC:\\x\\tarviX.exe\tok",
+        "DDDD-DD-DD DD:DD:DD.DDD\tMessage box\tUnable to create folder: Q:\\x.  Chose another one.\tOK (default answer)",
+        "DDDD-DD-DD DD:DD:DD.DDD\tWrite file\tC:\\x\\TARVIX.HLP\terror 32: " + shared,
+    };
+    for (const std::string& want : expected) {
+        const size_t end = lines.find("\r\n");
+        REQUIRE(end != std::string::npos);
+        CHECK(Shape(lines.substr(0, end)) == want);
+        lines.erase(0, end + 2);
+    }
+    CHECK(lines.empty());
+    testfiles::Remove(folder);
+}
+
+TEST_CASE("InstallLog: a file that cannot be made gives the system's code, and writing then does nothing") {
+    const std::string folder = Folder("log-missing");
+    InstallLog log;
+    DWORD code = 0;
+    CHECK(!log.OpenFile((folder + "\\no such folder\\setup.log").c_str(), code));
+    CHECK(code == ERROR_PATH_NOT_FOUND);
+    CHECK(!log.IsOpen());
+    log.Write("Write file", "x");
+    CHECK(!testfiles::Exists(folder + "\\no such folder"));
+    testfiles::Remove(folder);
+}
+
+TEST_CASE("InstallLog: logs without a name are new files in the temporary folder, never an earlier one") {
+    const std::string folder = Folder("log-temp");
+    SetEnvironmentVariableA("TMP", folder.c_str());
+    SetEnvironmentVariableA("TEMP", folder.c_str());
+    InstallLog first, second, third;
+    DWORD code = 1;
+    REQUIRE(first.OpenNew("TarviX setup", code));
+    first.Write("Start", "first");
+    REQUIRE(second.OpenNew("TarviX setup", code));
+    REQUIRE(third.OpenNew("TarviX setup", code));
+    const std::string names[] = {Str(first.Path()), Str(second.Path()), Str(third.Path())};
+    first.Close();
+    second.Close();
+    third.Close();
+    for (const std::string& name : names) {
+        CAPTURE(name);
+        CHECK(name.compare(0, folder.size() + 14, folder + "\\TarviX setup ") == 0);
+        CHECK(name.compare(name.size() - 4, 4, ".log") == 0);
+        CHECK(testfiles::Exists(name));
+    }
+    CHECK(names[0] != names[1]);
+    CHECK(names[1] != names[2]);
+    CHECK(names[0] != names[2]);
+    CHECK(Contents(names[0]).find("\tStart\tfirst\tok\r\n") == 23);
+    CHECK(Contents(names[1]).empty());
+    testfiles::Remove(folder);
+}
