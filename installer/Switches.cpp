@@ -50,14 +50,17 @@ const char* ArgumentsOf(const char* commandLine) {
     return p;
 }
 
+// Every argument is read, also after a fault, so that the switches that say
+// how to report it (a log, no message boxes) still count.
 bool ParseSwitches(const char* arguments, const Switch* table, unsigned count, GivenSwitch* given, Text& error) {
     for (unsigned i = 0; i < count; ++i) {
         given[i].given = false;
         given[i].value.Clear();
     }
+    error.Clear();
     for (const char* p = arguments;;) {
         while (IsBlank(*p)) ++p;
-        if (!*p) return true;
+        if (!*p) return error.empty();
         const char* start = p;
         Text argument;
         const bool closed = NextArgument(p, argument);
@@ -66,15 +69,13 @@ bool ParseSwitches(const char* arguments, const Switch* table, unsigned count, G
         unsigned nameLength = 0;
         while (nameLength < argument.size() && argument[nameLength] != '=') ++nameLength;
         const int row = argument.c_str()[0] == '/' ? Find(argument, nameLength, table, count) : -1;
-        if (row < 0) {
-            error = Text("Unknown switch: ") + written;
-            return false;
-        }
         const bool hasValue = nameLength < argument.size();
         const Text value(argument.c_str() + nameLength + hasValue, argument.size() - nameLength - hasValue);
-        if (!closed || !ValueFits(table[row].value, hasValue, value)) {
-            error = Text("Malformed switch: ") + written;
-            return false;
+        const char* fault = row < 0 ? "Unknown switch: "
+                            : !closed || !ValueFits(table[row].value, hasValue, value) ? "Malformed switch: " : nullptr;
+        if (fault) {
+            if (error.empty()) error = Text(fault) + written;
+            continue;
         }
         given[row].given = true;
         given[row].value = value;

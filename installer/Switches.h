@@ -33,5 +33,6 @@ const char* ArgumentsOf(const char* commandLine);
 // Reads `arguments` against `table` (`count` rows) into `given`, one entry
 // per row. False, with `error` naming the first argument as written, when an
 // argument is no switch of the table, its value is missing, empty or not
-// allowed, or a quote is left open.
+// allowed, or a quote is left open; the other arguments are read all the
+// same, so that `given` tells how the fault is to be reported.
 bool ParseSwitches(const char* arguments, const Switch* table, unsigned count, GivenSwitch* given, Text& error);

@@ -23,15 +23,16 @@ const Switch Table[] = {
 const unsigned Rows = sizeof Table / sizeof Table[0];
 
 // What the parser made of a command line: "NAME" or "NAME=VALUE" for each
-// switch given, in the table's order, or "error: ..." with its message.
+// switch given, in the table's order, after "error: MESSAGE;" when it
+// found a fault.
 std::string Parsed(const char* arguments) {
     GivenSwitch given[Rows];
     Text error;
-    if (!ParseSwitches(arguments, Table, Rows, given, error)) return "error: " + Str(error);
-    std::string out;
+    const bool ok = ParseSwitches(arguments, Table, Rows, given, error);
+    std::string out = ok ? "" : "error: " + Str(error) + ";";
     for (unsigned i = 0; i < Rows; ++i) {
         if (!given[i].given) continue;
-        out += (out.empty() ? "" : " ") + std::string(Table[i].name);
+        out += (out.empty() || out.back() == ';' ? "" : " ") + std::string(Table[i].name);
         if (!given[i].value.empty()) out += "=" + Str(given[i].value);
     }
     return out;
@@ -59,7 +60,7 @@ std::string Contents(const std::string& path) {
 
 }  // namespace
 
-TEST_CASE("ParseSwitches: names in any case, values with and without quotes, each fault named as written") {
+TEST_CASE("ParseSwitches: names in any case, values with and without quotes, the first fault named as written") {
     const struct { const char* arguments; const char* parsed; } cases[] = {
         {"", ""},
         {"   ", ""},
@@ -74,17 +75,18 @@ TEST_CASE("ParseSwitches: names in any case, values with and without quotes, eac
         {"/LOG=a.log /LOG=b.log", "/LOG=b.log"},
         {"\t/SILENT\t/?  ", "/SILENT /?"},
         {"/DIR=a=b", "/DIR=a=b"},
-        {"/FOO", "error: Unknown switch: /FOO"},
-        {"SILENT", "error: Unknown switch: SILENT"},
-        {"/SILENTLY", "error: Unknown switch: /SILENTLY"},
-        {"/SILENT /bogus=\"x y\" /DIR", "error: Unknown switch: /bogus=\"x y\""},
-        {"\"\"", "error: Unknown switch: \"\""},
-        {"/DIR", "error: Malformed switch: /DIR"},
-        {"/DIR=", "error: Malformed switch: /DIR="},
-        {"/DIR=\"\"", "error: Malformed switch: /DIR=\"\""},
-        {"/DIR=\"C:\\a b", "error: Malformed switch: /DIR=\"C:\\a b"},
-        {"/SILENT=1", "error: Malformed switch: /SILENT=1"},
-        {"/LOG=", "error: Malformed switch: /LOG="},
+        {"/FOO", "error: Unknown switch: /FOO;"},
+        {"SILENT", "error: Unknown switch: SILENT;"},
+        {"/SILENTLY", "error: Unknown switch: /SILENTLY;"},
+        {"/SILENT /bogus=\"x y\" /DIR /LOG", "error: Unknown switch: /bogus=\"x y\";/SILENT /LOG"},
+        {"\"\"", "error: Unknown switch: \"\";"},
+        {"/DIR=C:\\x /FOO /DIR=", "error: Unknown switch: /FOO;/DIR=C:\\x"},
+        {"/DIR", "error: Malformed switch: /DIR;"},
+        {"/DIR=", "error: Malformed switch: /DIR=;"},
+        {"/DIR=\"\"", "error: Malformed switch: /DIR=\"\";"},
+        {"/DIR=\"C:\\a b", "error: Malformed switch: /DIR=\"C:\\a b;"},
+        {"/SILENT=1", "error: Malformed switch: /SILENT=1;"},
+        {"/LOG=", "error: Malformed switch: /LOG=;"},
     };
     for (const auto& c : cases) {
         CAPTURE(c.arguments);
