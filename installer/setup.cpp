@@ -5,9 +5,9 @@
 // installer needs of it: global constructors run, memory comes from the
 // process heap, and the process ends with the message loop's exit code.
 #include <windows.h>
-#include <commctrl.h>
 #include <objbase.h>
 #include <shlobj.h>
+#include "DllSearch.h"
 #include "LicencjaTXnl.h"
 #include "Unit2.h"
 #include "Unit3.h"
@@ -34,9 +34,8 @@ namespace {
 // Wine. Its one function that the installer calls is bound at its first call
 // instead: this import slot stands in for the import library's.
 HRESULT WINAPI BindSHGetFolderPathA(HWND owner, int folder, HANDLE token, DWORD flags, LPSTR path) {
-    const auto bound = reinterpret_cast<decltype(&SHGetFolderPathA)>(
-        reinterpret_cast<void*>(GetProcAddress(LoadLibraryA("shell32.dll"), "SHGetFolderPathA")));
-    return bound(owner, folder, token, flags, path);
+    const auto bound = dllsearch::SystemFunction<decltype(&SHGetFolderPathA)>("shell32.dll", "SHGetFolderPathA");
+    return bound ? bound(owner, folder, token, flags, path) : HRESULT_FROM_WIN32(ERROR_MOD_NOT_FOUND);
 }
 
 }  // namespace
@@ -58,11 +57,19 @@ void CreateForm(F*& reference) {
     reference->Create();
 }
 
+// The common controls are loaded only now, after the DLL search is locked:
+// imported at load time, they would bring the theme library in from the
+// program's folder before its first line. Loaded by name, they come in the
+// version that the manifest binds.
+void InitCommonControlsLate() {
+    if (const auto init = dllsearch::SystemFunction<void(WINAPI*)()>("comctl32.dll", "InitCommonControls")) init();
+}
+
 int RunInstaller() {
     // The shell link object of the shortcut dialog needs the component object
     // system on this thread, as a single-threaded apartment.
     CoInitialize(nullptr);
-    InitCommonControls();
+    InitCommonControlsLate();
 
     CreateForm(Form2);
     CreateForm(Form3);
@@ -75,6 +82,9 @@ int RunInstaller() {
 }  // namespace
 
 extern "C" void __stdcall SetupMain() {
+    // Before anything can load a DLL: none may come from the folder that
+    // setup.exe was started from.
+    dllsearch::LockDllSearch();
     RunGlobalConstructors();
     ExitProcess(RunInstaller());
 }
