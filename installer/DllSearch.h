@@ -14,34 +14,29 @@ namespace dllsearch {
 
 using SetDefaultDllDirectoriesFunction = BOOL(WINAPI*)(DWORD);
 
-// True once the system itself searches only System32 for DLLs loaded by name,
-// also for those that system DLLs load on the program's behalf.
-inline bool systemFolderOnly = false;
-
-// With setDefault null (Windows 7 without its security update, Vista), the
-// current folder leaves the search and LoadSystemLibrary names full paths,
-// from which the DLLs that those import are looked for in System32 too; what
-// a system DLL loads by name later still searches the program's folder there.
+// With setDefault null (Windows 7 without its security update, Vista), only
+// the current folder leaves the search; LoadSystemLibrary then names full
+// paths. What a system DLL loads by name later still searches the program's
+// folder there.
 inline void LockDllSearchWith(SetDefaultDllDirectoriesFunction setDefault) {
-    systemFolderOnly = setDefault && setDefault(LOAD_LIBRARY_SEARCH_SYSTEM32);
-    if (!systemFolderOnly) SetDllDirectoryA("");
+    if (!setDefault || !setDefault(LOAD_LIBRARY_SEARCH_SYSTEM32)) SetDllDirectoryA("");
 }
 
 // SetDefaultDllDirectories is looked up: the program must also start where
 // it is missing.
 inline void LockDllSearch() {
     LockDllSearchWith(reinterpret_cast<SetDefaultDllDirectoriesFunction>(reinterpret_cast<void*>(
-        GetProcAddress(GetModuleHandleA("kernel32.dll"), "SetDefaultDllDirectories"))));
+        GetProcAddress(GetModuleHandleA("kernel32"), "SetDefaultDllDirectories"))));
 }
 
-// A system DLL by its file name. A DLL that the program's manifest binds
-// (the common controls, version 6) comes from the side-by-side store, which
-// the loader consults before any folder; every other one comes from System32.
-inline HMODULE LoadSystemLibrary(const char* name) {
+// A system DLL by its file name, where SetDefaultDllDirectories is missing.
+// A DLL that the program's manifest binds (the common controls, version 6)
+// comes from the side-by-side store, which the loader consults before any
+// folder; every other one comes from System32, and so do the DLLs it imports.
+inline HMODULE LoadSystemLibraryByPath(const char* name) {
     ACTCTX_SECTION_KEYED_DATA bound = {};
     bound.cbSize = sizeof bound;
-    if (systemFolderOnly ||
-        FindActCtxSectionStringA(0, nullptr, ACTIVATION_CONTEXT_SECTION_DLL_REDIRECTION, name, &bound))
+    if (FindActCtxSectionStringA(0, nullptr, ACTIVATION_CONTEXT_SECTION_DLL_REDIRECTION, name, &bound))
         return LoadLibraryA(name);
     char path[MAX_PATH];
     const int room = MAX_PATH - 1 - lstrlenA(name);
@@ -52,11 +47,19 @@ inline HMODULE LoadSystemLibrary(const char* name) {
     return LoadLibraryExA(path, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
 }
 
+// A system DLL by its file name. Where SetDefaultDllDirectories exists, so
+// does the search flag, and the side-by-side store still comes first; where
+// it does not, the flag is refused.
+inline HMODULE LoadSystemLibrary(const char* name) {
+    const HMODULE module = LoadLibraryExA(name, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    return module ? module : LoadSystemLibraryByPath(name);
+}
+
 // A function of a system DLL, bound at run time; null when either is missing.
-template <class Function>
-Function SystemFunction(const char* dll, const char* name) {
+// The caller casts it to its type.
+inline void* SystemFunction(const char* dll, const char* name) {
     const HMODULE module = LoadSystemLibrary(dll);
-    return module ? reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name))) : nullptr;
+    return module ? reinterpret_cast<void*>(GetProcAddress(module, name)) : nullptr;
 }
 
 }  // namespace dllsearch

@@ -34,7 +34,8 @@ namespace {
 // Wine. Its one function that the installer calls is bound at its first call
 // instead: this import slot stands in for the import library's.
 HRESULT WINAPI BindSHGetFolderPathA(HWND owner, int folder, HANDLE token, DWORD flags, LPSTR path) {
-    const auto bound = dllsearch::SystemFunction<decltype(&SHGetFolderPathA)>("shell32.dll", "SHGetFolderPathA");
+    const auto bound = reinterpret_cast<decltype(&SHGetFolderPathA)>(
+        dllsearch::SystemFunction("shell32.dll", "SHGetFolderPathA"));
     return bound ? bound(owner, folder, token, flags, path) : HRESULT_FROM_WIN32(ERROR_MOD_NOT_FOUND);
 }
 
@@ -62,7 +63,8 @@ void CreateForm(F*& reference) {
 // program's folder before its first line. Loaded by name, they come in the
 // version that the manifest binds.
 void InitCommonControlsLate() {
-    if (const auto init = dllsearch::SystemFunction<void(WINAPI*)()>("comctl32.dll", "InitCommonControls")) init();
+    if (const auto init = reinterpret_cast<void(WINAPI*)()>(dllsearch::SystemFunction("comctl32.dll", "InitCommonControls")))
+        init();
 }
 
 int RunInstaller() {

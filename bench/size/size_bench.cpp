@@ -1,5 +1,7 @@
 // setup.exe without the payload it carries, against the x86 stub of a
-// common installer builder (92,672 bytes). Goal: less than half of it.
+// common installer builder (92,672 bytes). Goal: less than half of it; where
+// it is missed, the figure says by how much and what the relocation table,
+// which size gives way to, takes of it.
 // The payload is every resource the manifest names, and the manifest.
 //   size_bench SETUP.exe
 #include <windows.h>
@@ -17,6 +19,31 @@ const unsigned long kStubBytes = 92672;
 unsigned long ResourceSize(HMODULE module, const std::string& name) {
     HRSRC info = FindResourceA(module, name.c_str(), RT_RCDATA);
     return info ? SizeofResource(module, info) : 0;
+}
+
+// The bytes that the file spends on its base relocation table, which lets the
+// loader place the image at a random address: the section that holds it.
+unsigned long RelocationBytes(const char* path) {
+    std::vector<unsigned char> head(4096);
+    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    DWORD got = 0;
+    if (file == INVALID_HANDLE_VALUE) return 0;
+    ReadFile(file, head.data(), static_cast<DWORD>(head.size()), &got, nullptr);
+    CloseHandle(file);
+    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(head.data());
+    if (got < sizeof(IMAGE_DOS_HEADER) || dos->e_lfanew <= 0 ||
+        static_cast<DWORD>(dos->e_lfanew) + sizeof(IMAGE_NT_HEADERS32) > got)
+        return 0;
+    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS32*>(head.data() + dos->e_lfanew);
+    const DWORD relocations = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_BASERELOC].VirtualAddress;
+    const auto* section = IMAGE_FIRST_SECTION(nt);
+    for (unsigned i = 0; i < nt->FileHeader.NumberOfSections; ++i, ++section) {
+        if (reinterpret_cast<const unsigned char*>(section + 1) > head.data() + got) break;
+        if (relocations && section->VirtualAddress <= relocations &&
+            relocations < section->VirtualAddress + section->Misc.VirtualSize)
+            return section->SizeOfRawData;
+    }
+    return 0;
 }
 
 unsigned long FileSize(const char* path) {
@@ -62,5 +89,13 @@ int main(int argc, char** argv) {
     std::printf("installer-builder stub (baseline): %lu bytes\n", kStubBytes);
     std::printf("ratio: %.3f (goal: less than 0.5) %s\n", static_cast<double>(rest) / kStubBytes,
                 rest * 2 < kStubBytes ? "met" : "MISSED");
+    const unsigned long relocations = RelocationBytes(argv[1]);
+    if (rest * 2 >= kStubBytes) {
+        std::printf("over the goal by %lu bytes", rest - (kStubBytes - 1) / 2);
+        if (relocations)
+            std::printf("; the base relocation table, kept for address-space randomisation since setup.exe "
+                        "runs elevated, takes %lu bytes (security before size)", relocations);
+        std::printf("\n");
+    }
     return 0;
 }

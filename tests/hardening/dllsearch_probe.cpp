@@ -3,7 +3,8 @@
 //   dllsearch_probe open NAME...      LoadLibraryA, nothing locked
 //   dllsearch_probe locked NAME...    LockDllSearch, then LoadSystemLibrary
 //   dllsearch_probe fallback NAME...  as on a system without
-//                                     SetDefaultDllDirectories
+//                                     SetDefaultDllDirectories: the lock
+//                                     without it, LoadSystemLibraryByPath
 // One line per name: NAME, a TAB, the loaded module's path (or "not loaded").
 // The probe carries a manifest that binds the common controls, version 6.
 #include <objbase.h>
@@ -23,8 +24,9 @@ int main(int argc, char** argv) {
     // interface and registry DLLs, come in with the program.
     CoInitialize(nullptr);
     for (int i = 2; i < argc; ++i) {
-        const HMODULE module = std::strcmp(mode, "open") == 0 ? LoadLibraryA(argv[i])
-                                                               : dllsearch::LoadSystemLibrary(argv[i]);
+        const HMODULE module = std::strcmp(mode, "open") == 0     ? LoadLibraryA(argv[i])
+                               : std::strcmp(mode, "locked") == 0 ? dllsearch::LoadSystemLibrary(argv[i])
+                                                                  : dllsearch::LoadSystemLibraryByPath(argv[i]);
         char path[MAX_PATH] = "not loaded";
         if (module) GetModuleFileNameA(module, path, MAX_PATH);
         std::printf("%s\t%s\n", argv[i], path);
