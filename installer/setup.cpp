@@ -63,8 +63,9 @@ void CreateForm(F*& reference) {
 // program's folder before its first line. Loaded by name, they come in the
 // version that the manifest binds.
 void InitCommonControlsLate() {
-    if (const auto init = reinterpret_cast<void(WINAPI*)()>(dllsearch::SystemFunction("comctl32.dll", "InitCommonControls")))
-        init();
+    using Init = void(WINAPI*)();
+    const auto init = reinterpret_cast<Init>(dllsearch::SystemFunction("comctl32.dll", "InitCommonControls"));
+    if (init) init();
 }
 
 int RunInstaller() {
