@@ -9,17 +9,20 @@ namespace {
 
 const Font WindowText8 = {"MS Sans Serif", -11, false, DEFAULT_CHARSET, System(COLOR_WINDOWTEXT)};
 constexpr Colour WindowColour = System(COLOR_WINDOW);
+// Folder names may hold any character: a TrueType face with wide coverage
+// shows them where the bitmap face would show boxes.
+const Font Names8 = {"Tahoma", -11, false, DEFAULT_CHARSET, System(COLOR_WINDOWTEXT), VARIABLE_PITCH | FF_SWISS};
 
 const Control ChooserControls[] = {
 //  control               kind      parent left  top width height dock  tab caption         settings                       colour        font     picture     value
   {Chooser_NameLabel,    Label,    0,        8,   8, 332,  13, Fixed, 0, "Folder name:",  0,                             FromParent,   nullptr, 0,          0},
-  {Chooser_Name,         Edit,     0,        8,  23, 332,  21, Fixed, 0, "",              Sunken | Wide,                 WindowColour, nullptr, 0,          0},
+  {Chooser_Name,         Edit,     0,        8,  23, 332,  21, Fixed, 0, "",              Sunken | Wide,                 WindowColour, &Names8, 0,          0},
   {Chooser_FoldersLabel, Label,    0,        8,  52, 160,  13, Fixed, 0, "Folders:",      0,                             FromParent,   nullptr, 0,          0},
-  {Chooser_Folders,      ListBox,  0,        8,  67, 160, 150, Fixed, 1, "",              Sunken | VScroll | Wide,       WindowColour, nullptr, 0,          0},
+  {Chooser_Folders,      ListBox,  0,        8,  67, 160, 150, Fixed, 1, "",              Sunken | VScroll | Wide,       WindowColour, &Names8, 0,          0},
   {Chooser_FilesLabel,   Label,    0,      180,  52, 160,  13, Fixed, 0, "Files:",        0,                             FromParent,   nullptr, 0,          0},
-  {Chooser_Files,        ListBox,  0,      180,  67, 160, 150, Fixed, 2, "",              Sunken | VScroll | Disabled | Sorted | Wide, WindowColour, nullptr, 0,   0},
+  {Chooser_Files,        ListBox,  0,      180,  67, 160, 150, Fixed, 2, "",              Sunken | VScroll | Disabled | Sorted | Wide, WindowColour, &Names8, 0,   0},
   {Chooser_DrivesLabel,  Label,    0,        8, 225, 160,  13, Fixed, 0, "Drives:",       0,                             FromParent,   nullptr, 0,          0},
-  {Chooser_Drives,       ComboBox, 0,        8, 240, 160, 160, Fixed, 3, "",              Wide,                          WindowColour, nullptr, 0,          0},
+  {Chooser_Drives,       ComboBox, 0,        8, 240, 160, 160, Fixed, 3, "",              Wide,                          WindowColour, &Names8, 0,          0},
   {Chooser_OK,           BitBtn,   0,      184, 239,  75,  25, Fixed, 4, "OK",            Default,                       BtnFace,      nullptr, IDB_OK,     0},
   {Chooser_Cancel,       BitBtn,   0,      265, 239,  75,  25, Fixed, 5, "Cancel",        Cancel,                        BtnFace,      nullptr, IDB_CANCEL, mrCancel},
 };

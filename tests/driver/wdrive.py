@@ -84,10 +84,11 @@ def unescape(text):
                   {"r": "\r", "n": "\n", "t": "\t"}.get(m.group(1), m.group(1)), text)
 
 
-def start(exe, *args):
-    """Starts a Windows program under Wine in the background."""
+def start(exe, *args, cwd=None):
+    """Starts a Windows program under Wine in the background; with cwd (a
+    Linux folder inside a drive of the prefix) as its current directory."""
     return subprocess.Popen(WINERUN + [exe] + list(args), stdin=subprocess.DEVNULL,
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, cwd=cwd)
 
 
 def wait_exit(process, timeout=30):
