@@ -47,6 +47,11 @@ def pointer_to_middle(d):
     xdotool("mousemove", width // 2, height // 2)
 
 
+def shot(d, name):
+    cw, ch, cx, cy, wx, wy, ww, wh = d.client(MAIN)
+    wdrive.screenshot(name, crop=(wx, wy, ww, wh))
+
+
 def install_to_shortcuts(f, d, folder):
     """setup.exe installs into `folder`; True once the shortcut dialog is up."""
     pointer_to_middle(d)
@@ -96,6 +101,7 @@ def profile_links():
                 check_links(f, folder, [("desktop", host_path(desktop + "\\TarviX.lnk")),
                                         ("Start-menu", host_path(programs + "\\Movra\\TarviX.lnk"))])
                 f.check("focus after a success", d.focus(MAIN), IDS["Form2_BtnOK"])
+                shot(d, "setup-installed-keys")
                 d.key(MAIN, "esc")
                 f.check("Esc after a success", ended(setup, 2), None)
                 d.key(MAIN, "enter")
@@ -151,6 +157,7 @@ def failure_keys():
             f.check("M1", installation.lines(d)[-3:-1], [installation.REGISTRY_FAILED, "Setup failed."])
             f.check("Failed buttons", installation.buttons(d), installation.FAILED_BUTTONS)
             f.check("focus after a failure", d.focus(MAIN), IDS["Form2_BtnKoniec"])
+            shot(d, "setup-failed-keys")
             d.key(MAIN, "esc")
             f.check("Esc after a failure: exit code", ended(setup), 0)
             d.regdelete("SOFTWARE\\Borland")
