@@ -27,9 +27,18 @@ const Window LicenceWindow = {
     LicenceControls, sizeof LicenceControls / sizeof LicenceControls[0],
 };
 
+// The window layer leaves the text empty when it does not decompress whole.
+const char* const DamagedText = "The licence agreement cannot be read: this setup program is damaged.";
+
 }  // namespace
 
 TFormLicencjaNL::TFormLicencjaNL() : TForm(LicenceWindow) {}
+
+bool TFormLicencjaNL::HasText() const { return GetText(Licence_Memo1).size() > 0; }
+
+void TFormLicencjaNL::FormCreate() {
+    if (!HasText()) ShowError(DamagedText);
+}
 
 void TFormLicencjaNL::RadioButton1Click(WORD) { SetEnabled(Licence_BitBtn1, Checked(Licence_RadioButton1)); }
 
@@ -37,4 +46,11 @@ void TFormLicencjaNL::Clicked(WORD control) {
     if (control == Licence_RadioButton1 || control == Licence_RadioButton2) RadioButton1Click(control);
 }
 
-bool ShowLicence() { return FormLicencjaNL->ShowModal() == mrYes; }
+// An agreement that cannot be read cannot be accepted: it is not shown.
+bool ShowLicence() {
+    if (!FormLicencjaNL->HasText()) {
+        ShowError(DamagedText);
+        return false;
+    }
+    return FormLicencjaNL->ShowModal() == mrYes;
+}

@@ -7,8 +7,11 @@ public:
     TFormLicencjaNL();
     // Both radio buttons: Next follows "Accept", whichever was clicked.
     void RadioButton1Click(WORD sender);
+    // False when the agreement's text could not be read.
+    bool HasText() const;
 
 protected:
+    void FormCreate() override;
     void Clicked(WORD control) override;
 };
 

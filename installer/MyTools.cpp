@@ -198,32 +198,40 @@ bool Failed(const char* what, HRESULT result, Text& error) {
     return false;
 }
 
-// The text value `name` of the "Shell Folders" subkey of `explorer`. A value
-// or subkey that is missing or cannot be opened reads as empty text; a value
-// that is not text is an error.
-bool ReadShellFolder(HKEY explorer, const char* name, Text& folder, Text& error) {
-    folder.Clear();
+// The text value `name` of the "Shell Folders" subkey of `explorer`, whole,
+// into `folder` (MAX_PATH characters): in UTF-16, since a profile folder's
+// name may hold characters that the ANSI code page lacks. A value or subkey
+// that is missing or cannot be opened reads as empty text; a value that is
+// not text, or too long for a folder that can hold a link, is an error.
+bool ReadShellFolder(HKEY explorer, const wchar_t* name, wchar_t* folder, Text& error) {
+    folder[0] = L'\0';
     RegKey shellFolders;
-    if (!explorer || RegOpenKeyExA(explorer, "Shell Folders", 0, KEY_QUERY_VALUE, shellFolders.Out()) != ERROR_SUCCESS)
+    if (!explorer || RegOpenKeyExW(explorer, L"Shell Folders", 0, KEY_QUERY_VALUE, shellFolders.Out()) != ERROR_SUCCESS)
         return true;
-    DWORD type = REG_NONE, size = 0;
-    if (RegQueryValueExA(shellFolders.Get(), name, nullptr, &type, nullptr, &size) != ERROR_SUCCESS) return true;
+    char what[32];
+    wsprintfA(what, "%ls", name);
+    DWORD type = REG_NONE, size = (MAX_PATH - 1) * sizeof(wchar_t);
+    const LONG status = RegQueryValueExW(shellFolders.Get(), name, nullptr, &type, reinterpret_cast<BYTE*>(folder), &size);
+    if (status != ERROR_SUCCESS && status != ERROR_MORE_DATA) return true;
     if (type != REG_SZ && type != REG_EXPAND_SZ) {
-        error = Text("Invalid data type for '") + name + "'";
+        folder[0] = L'\0';
+        error = Text("Invalid data type for '") + what + "'";
         return false;
     }
-    char* chars = folder.Buffer(size);
-    if (RegQueryValueExA(shellFolders.Get(), name, nullptr, nullptr, reinterpret_cast<BYTE*>(chars), &size) != ERROR_SUCCESS)
-        folder.Clear();
-    folder.Resize(lstrlenA(folder.c_str()));
+    if (status == ERROR_MORE_DATA) {
+        folder[0] = L'\0';
+        error = Text("The folder '") + what + "' is too long";
+        return false;
+    }
+    folder[size / sizeof(wchar_t)] = L'\0';  // the value need not end with one
     return true;
 }
 
-// Where the registry names no folder, the shell still knows it; a link at the
-// root of the current drive would be no shortcut the user finds.
-Text ShellFolderPath(int csidl) {
-    char path[MAX_PATH];
-    return SUCCEEDED(SHGetFolderPathA(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, path)) ? Text(path) : Text();
+// Appends an ANSI text to a UTF-16 path of MAX_PATH characters; false when
+// it does not fit.
+bool AppendAnsi(wchar_t* path, const Text& text) {
+    const int used = lstrlenW(path);
+    return MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, path + used, MAX_PATH - used) > 0;
 }
 
 }  // namespace
@@ -243,24 +251,22 @@ bool CreateShellLink(const Text& target, const Text& arguments, const Text& work
 
     RegKey explorer;
     RegCreateKeyExA(HKEY_CURRENT_USER, ExplorerKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, explorer.Out(), nullptr);
-    Text path;  // the link's folder, then its file
-    if (!ReadShellFolder(explorer.Get(), desktop ? "Desktop" : "Programs", path, error)) return false;
-    if (path.empty()) path = ShellFolderPath(desktop ? CSIDL_DESKTOPDIRECTORY : CSIDL_PROGRAMS);
+    wchar_t path[MAX_PATH];  // the link's folder, then its file
+    if (!ReadShellFolder(explorer.Get(), desktop ? L"Desktop" : L"Programs", path, error)) return false;
+    // Where the registry names no folder, the shell still knows it; a link at
+    // the root of the current drive would be no shortcut the user finds.
+    if (!path[0] && FAILED(SHGetFolderPathW(nullptr, desktop ? CSIDL_DESKTOPDIRECTORY : CSIDL_PROGRAMS, nullptr,
+                                            SHGFP_TYPE_CURRENT, path)))
+        path[0] = L'\0';
+    bool fits = true;
     if (!desktop) {
-        path += "\\";
-        path += group;
-        CreateDirectoryA(path.c_str(), nullptr);  // it may well exist already
+        fits = AppendAnsi(path, "\\") && AppendAnsi(path, group);
+        if (fits) CreateDirectoryW(path, nullptr);  // it may well exist already
     }
-    path += "\\";
-    path += FileBaseName(target);
-    path += ".lnk";
-    // The file takes its path in UTF-16 only. A path longer than MAX_PATH
-    // could not be saved anyway: it becomes empty, and the save fails. The
-    // save's result is not looked at: a folder that is not there simply gets
-    // no link.
-    wchar_t wide[MAX_PATH];
-    if (!MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide, MAX_PATH)) wide[0] = L'\0';
-    file->Save(wide, FALSE);
+    // The save's result is not looked at: a folder that is not there simply
+    // gets no link, and neither does one whose link path would be too long.
+    if (fits && AppendAnsi(path, "\\") && AppendAnsi(path, FileBaseName(target)) && AppendAnsi(path, ".lnk"))
+        file->Save(path, FALSE);
     return true;
 }
 

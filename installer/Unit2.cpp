@@ -234,6 +234,7 @@ void TForm2::ReportInstalled() {
     SetEnabled(Form2_Button1, false);
     SetVisible(Form2_BtnKoniec, false);
     SetVisible(Form2_BtnOK, true);
+    FocusControl(Form2_BtnOK);  // Enter ends the program, as the one button left
 }
 
 void TForm2::ReportFailed(const char* line) {
@@ -246,17 +247,19 @@ void TForm2::ReportFailed(const char* line) {
 
 // The chooser opens in the folder of the field when there is one, else at
 // the root of the system drive. It changes the current directory as the
-// user moves about, so the one from before comes back whatever the outcome.
+// user moves about, so the one from before comes back whatever the outcome,
+// in UTF-16: its name may hold characters that the ANSI code page lacks.
 void TForm2::Button1Click() {
     Text start = GetText(Form2_Edit1);
     if (!IsFolder(start)) start = GetSystemDir().Left(3);
     if (start.empty()) start = "c:\\";
-    char saved[MAX_PATH], chosen[MAX_PATH];
-    GetCurrentDirectoryA(MAX_PATH, saved);
+    wchar_t saved[MAX_PATH];
+    char chosen[MAX_PATH];
+    GetCurrentDirectoryW(MAX_PATH, saved);
     SetCurrentDirectoryA(start.c_str());
     const char* error = nullptr;
     if (SelectDirectory(start.c_str(), chosen, AllowCreate | Prompt | PerformCreate, error)) SetText(Form2_Edit1, chosen);
-    SetCurrentDirectoryA(saved);
+    SetCurrentDirectoryW(saved);
     if (error) ShowError(error);
 }
 

@@ -33,16 +33,16 @@ namespace {
 // loading it with the program costs about a sixth of the start-up under
 // Wine. Its one function that the installer calls is bound at its first call
 // instead: this import slot stands in for the import library's.
-HRESULT WINAPI BindSHGetFolderPathA(HWND owner, int folder, HANDLE token, DWORD flags, LPSTR path) {
-    const auto bound = reinterpret_cast<decltype(&SHGetFolderPathA)>(
-        dllsearch::SystemFunction("shell32.dll", "SHGetFolderPathA"));
+HRESULT WINAPI BindSHGetFolderPathW(HWND owner, int folder, HANDLE token, DWORD flags, LPWSTR path) {
+    const auto bound = reinterpret_cast<decltype(&SHGetFolderPathW)>(
+        dllsearch::SystemFunction("shell32.dll", "SHGetFolderPathW"));
     return bound ? bound(owner, folder, token, flags, path) : HRESULT_FROM_WIN32(ERROR_MOD_NOT_FOUND);
 }
 
 }  // namespace
 
-extern "C" decltype(&SHGetFolderPathA) const ShellFolderImport __asm__("__imp__SHGetFolderPathA@20");
-decltype(&SHGetFolderPathA) const ShellFolderImport = BindSHGetFolderPathA;
+extern "C" decltype(&SHGetFolderPathW) const ShellFolderImport __asm__("__imp__SHGetFolderPathW@20");
+decltype(&SHGetFolderPathW) const ShellFolderImport = BindSHGetFolderPathW;
 
 namespace {
 

@@ -9,17 +9,20 @@ namespace {
 
 const Font WindowText8 = {"MS Sans Serif", -11, false, DEFAULT_CHARSET, System(COLOR_WINDOWTEXT)};
 constexpr Colour WindowColour = System(COLOR_WINDOW);
+// Folder names may hold any character: a TrueType face with wide coverage
+// shows them where the bitmap face would show boxes.
+const Font Names8 = {"Tahoma", -11, false, DEFAULT_CHARSET, System(COLOR_WINDOWTEXT), VARIABLE_PITCH | FF_SWISS};
 
 const Control ChooserControls[] = {
 //  control               kind      parent left  top width height dock  tab caption         settings                       colour        font     picture     value
   {Chooser_NameLabel,    Label,    0,        8,   8, 332,  13, Fixed, 0, "Folder name:",  0,                             FromParent,   nullptr, 0,          0},
-  {Chooser_Name,         Edit,     0,        8,  23, 332,  21, Fixed, 0, "",              Sunken,                        WindowColour, nullptr, 0,          0},
+  {Chooser_Name,         Edit,     0,        8,  23, 332,  21, Fixed, 0, "",              Sunken | Wide,                 WindowColour, &Names8, 0,          0},
   {Chooser_FoldersLabel, Label,    0,        8,  52, 160,  13, Fixed, 0, "Folders:",      0,                             FromParent,   nullptr, 0,          0},
-  {Chooser_Folders,      ListBox,  0,        8,  67, 160, 150, Fixed, 1, "",              Sunken | VScroll,              WindowColour, nullptr, 0,          0},
+  {Chooser_Folders,      ListBox,  0,        8,  67, 160, 150, Fixed, 1, "",              Sunken | VScroll | Wide,       WindowColour, &Names8, 0,          0},
   {Chooser_FilesLabel,   Label,    0,      180,  52, 160,  13, Fixed, 0, "Files:",        0,                             FromParent,   nullptr, 0,          0},
-  {Chooser_Files,        ListBox,  0,      180,  67, 160, 150, Fixed, 2, "",              Sunken | VScroll | Disabled | Sorted, WindowColour, nullptr, 0,   0},
+  {Chooser_Files,        ListBox,  0,      180,  67, 160, 150, Fixed, 2, "",              Sunken | VScroll | Disabled | Sorted | Wide, WindowColour, &Names8, 0,   0},
   {Chooser_DrivesLabel,  Label,    0,        8, 225, 160,  13, Fixed, 0, "Drives:",       0,                             FromParent,   nullptr, 0,          0},
-  {Chooser_Drives,       ComboBox, 0,        8, 240, 160, 160, Fixed, 3, "",              0,                             WindowColour, nullptr, 0,          0},
+  {Chooser_Drives,       ComboBox, 0,        8, 240, 160, 160, Fixed, 3, "",              Wide,                          WindowColour, &Names8, 0,          0},
   {Chooser_OK,           BitBtn,   0,      184, 239,  75,  25, Fixed, 4, "OK",            Default,                       BtnFace,      nullptr, IDB_OK,     0},
   {Chooser_Cancel,       BitBtn,   0,      265, 239,  75,  25, Fixed, 5, "Cancel",        Cancel,                        BtnFace,      nullptr, IDB_CANCEL, mrCancel},
 };
@@ -34,25 +37,40 @@ const int Indent = 3;
 // Room for a list item: a name and the indentation of the deepest folder
 // that a path of MAX_PATH characters can hold.
 const int ItemRoom = (Indent + 1) * MAX_PATH / 2 + MAX_PATH;
+// The longest folder path that the system creates: room is kept for a file
+// name of 8.3 characters and its backslash, as CreateDirectory requires.
+const DWORD LongestFolder = MAX_PATH - 12 - 1;
 
-bool IsFolder(const char* path) {
-    const DWORD attributes = GetFileAttributesA(path);
+bool IsFolder(const wchar_t* path) {
+    const DWORD attributes = GetFileAttributesW(path);
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-bool IsDots(const char* name) { return name[0] == '.' && (!name[1] || (name[1] == '.' && !name[2])); }
+bool IsDots(const wchar_t* name) { return name[0] == L'.' && (!name[1] || (name[1] == L'.' && !name[2])); }
 
 // A name as the chooser gives it back, into `full` (MAX_PATH): relative to
 // the folder on show (the current directory), and with a trailing backslash
-// only at a drive root. A name that does not resolve (an empty one) stays
-// as it is.
-void FullPath(const char* name, char* full) {
-    const DWORD length = GetFullPathNameA(name, MAX_PATH, full, nullptr);
-    if (!length || length >= MAX_PATH) {
-        lstrcpynA(full, name, MAX_PATH);
-    } else if (length > 3 && *CharPrevA(full, full + length) == '\\') {
-        full[length - 1] = '\0';
+// only at a drive root. Its length; 0 for an empty name, MAX_PATH or more
+// when the full path does not fit, and `full` then holds nothing.
+DWORD FullPath(const wchar_t* name, wchar_t* full) {
+    full[0] = L'\0';
+    if (!*name) return 0;
+    DWORD length = GetFullPathNameW(name, MAX_PATH, full, nullptr);
+    if (!length) length = MAX_PATH;  // no path the system can make of it
+    if (length >= MAX_PATH) {
+        full[0] = L'\0';
+        return length;
     }
+    if (length > 3 && full[length - 1] == L'\\') full[--length] = L'\0';
+    return length;
+}
+
+// The folder in the ANSI code page, into `ansi` (MAX_PATH); false when a
+// character of it has no exact equal there (no look-alike is taken).
+bool ToAnsi(const wchar_t* folder, char* ansi) {
+    wchar_t back[MAX_PATH];
+    return WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, folder, -1, ansi, MAX_PATH, nullptr, nullptr) &&
+           MultiByteToWideChar(CP_ACP, 0, ansi, -1, back, MAX_PATH) && lstrcmpW(back, folder) == 0;
 }
 
 class TDirChooser : public TForm {
@@ -65,22 +83,24 @@ protected:
     void Changed(WORD control, WORD code) override;
 
 private:
-    LRESULT Send(WORD control, UINT msg, WPARAM wp, LPARAM lp) const { return SendMessageA(Item(control), msg, wp, lp); }
-    LRESULT SendText(WORD control, UINT msg, WPARAM wp, const char* text) const {
+    // The lists and the name field hold names as the file system has them.
+    LRESULT Send(WORD control, UINT msg, WPARAM wp, LPARAM lp) const { return SendMessageW(Item(control), msg, wp, lp); }
+    LRESULT SendText(WORD control, UINT msg, WPARAM wp, const wchar_t* text) const {
         return Send(control, msg, wp, reinterpret_cast<LPARAM>(text));
     }
     void FillDrives();
-    void Open(const char* folder);
+    void Open(const wchar_t* folder);
     void ListFolders();
-    void InsertSubFolder(const char* item);
-    void FolderAt(int item, char* folder) const;
-    void Select(const char* folder);
+    void InsertSubFolder(const wchar_t* item);
+    void FolderAt(int item, wchar_t* folder) const;
+    void Select(const wchar_t* folder);
     void OKClick();
+    void Refuse(const wchar_t* text) const;
 
     BYTE options_;
     bool create_;
     int ancestors_;             // items of the tree from the root to the current folder
-    char current_[MAX_PATH];    // the current directory, which the tree shows
+    wchar_t current_[MAX_PATH]; // the current directory, which the tree shows
     char* chosen_;              // the caller's, for the folder that OK takes
 };
 
@@ -90,7 +110,9 @@ bool TDirChooser::Execute(const char* start, char* chosen, BYTE options, const c
     Send(Chooser_Name, EM_SETREADONLY, !(options & AllowCreate), 0);
     Send(Chooser_Name, EM_LIMITTEXT, MAX_PATH - 1, 0);
     FillDrives();
-    Open(start);
+    wchar_t folder[MAX_PATH];
+    if (!MultiByteToWideChar(CP_ACP, 0, start, -1, folder, MAX_PATH)) folder[0] = L'\0';
+    Open(folder);
     if (ShowModal() != mrOk) return false;
     if (create_) {
         if (!*chosen) {
@@ -104,22 +126,22 @@ bool TDirChooser::Execute(const char* start, char* chosen, BYTE options, const c
 
 void TDirChooser::FillDrives() {
     Send(Chooser_Drives, CB_RESETCONTENT, 0, 0);
-    char roots[26 * 4 + 1];  // "C:\" and a NUL for each letter, one more NUL at the end
-    roots[0] = '\0';
-    GetLogicalDriveStringsA(sizeof roots, roots);
-    for (char* root = roots; *root; root += 4) {
-        root[2] = '\0';  // "C:"
+    wchar_t roots[26 * 4 + 1];  // "C:\" and a NUL for each letter, one more NUL at the end
+    roots[0] = L'\0';
+    GetLogicalDriveStringsW(sizeof roots / sizeof roots[0], roots);
+    for (wchar_t* root = roots; *root; root += 4) {
+        root[2] = L'\0';  // "C:"
         SendText(Chooser_Drives, CB_ADDSTRING, 0, root);
     }
 }
 
 // Makes `folder` the current directory and shows it; one that cannot be
 // entered (a drive without a disc) leaves the chooser where it was.
-void TDirChooser::Open(const char* folder) {
-    SetCurrentDirectoryA(folder);
-    GetCurrentDirectoryA(MAX_PATH, current_);
-    char drive[3];
-    lstrcpynA(drive, current_, sizeof drive);
+void TDirChooser::Open(const wchar_t* folder) {
+    SetCurrentDirectoryW(folder);
+    GetCurrentDirectoryW(MAX_PATH, current_);
+    wchar_t drive[3];
+    lstrcpynW(drive, current_, 3);
     SendText(Chooser_Drives, CB_SELECTSTRING, static_cast<WPARAM>(-1), drive);
     ListFolders();
     Select(current_);
@@ -130,70 +152,89 @@ void TDirChooser::Open(const char* folder) {
 // item of the path keeps as data the length of its own path.
 void TDirChooser::ListFolders() {
     Send(Chooser_Folders, LB_RESETCONTENT, 0, 0);
-    char item[ItemRoom];
-    char* name = item;  // after the indentation of the next level
-    const char* start = current_;
+    wchar_t item[ItemRoom];
+    wchar_t* name = item;  // after the indentation of the next level
+    const wchar_t* start = current_;
     ancestors_ = 0;
-    for (const char* p = current_;; p = CharNextA(p)) {
-        if (*p && *p != '\\') continue;
-        const char* end = p + (ancestors_ == 0 && *p);  // the root keeps its backslash
+    for (const wchar_t* p = current_;; ++p) {
+        if (*p && *p != L'\\') continue;
+        const wchar_t* end = p + (ancestors_ == 0 && *p);  // the root keeps its backslash
         if (end > start) {
-            lstrcpynA(name, start, end - start + 1);
+            lstrcpynW(name, start, static_cast<int>(end - start) + 1);
             Send(Chooser_Folders, LB_SETITEMDATA, SendText(Chooser_Folders, LB_ADDSTRING, 0, item), end - current_);
-            for (int i = 0; i < Indent; ++i) *name++ = ' ';
+            for (int i = 0; i < Indent; ++i) *name++ = L' ';
             ++ancestors_;
         }
         if (!*p) break;
         start = p + 1;
     }
 
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA("*", &found);
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW(L"*", &found);
     if (search != INVALID_HANDLE_VALUE) {
         do {
             if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || IsDots(found.cFileName)) continue;
-            lstrcpynA(name, found.cFileName, MAX_PATH);
+            lstrcpynW(name, found.cFileName, MAX_PATH);
             InsertSubFolder(item);
-        } while (FindNextFileA(search, &found));
+        } while (FindNextFileW(search, &found));
         FindClose(search);
     }
     Send(Chooser_Folders, LB_SETCURSEL, ancestors_ - 1, 0);
 }
 
 // In name order, whatever order the file system lists them in.
-void TDirChooser::InsertSubFolder(const char* item) {
-    char other[ItemRoom];
+void TDirChooser::InsertSubFolder(const wchar_t* item) {
+    wchar_t other[ItemRoom];
     int at = ancestors_;
-    while (SendText(Chooser_Folders, LB_GETTEXT, at, other) != LB_ERR && lstrcmpiA(other, item) < 0) ++at;
+    while (SendText(Chooser_Folders, LB_GETTEXT, at, other) != LB_ERR && lstrcmpiW(other, item) < 0) ++at;
     SendText(Chooser_Folders, LB_INSERTSTRING, at, item);
 }
 
 // The folder of a tree item, into `folder` (MAX_PATH).
-void TDirChooser::FolderAt(int item, char* folder) const {
+void TDirChooser::FolderAt(int item, wchar_t* folder) const {
     if (item < ancestors_) {
-        lstrcpynA(folder, current_, static_cast<int>(Send(Chooser_Folders, LB_GETITEMDATA, item, 0)) + 1);
+        lstrcpynW(folder, current_, static_cast<int>(Send(Chooser_Folders, LB_GETITEMDATA, item, 0)) + 1);
         return;
     }
-    char text[ItemRoom];
+    wchar_t text[ItemRoom];
     SendText(Chooser_Folders, LB_GETTEXT, item, text);
-    FullPath(text + Indent * ancestors_, folder);
+    if (FullPath(text + Indent * ancestors_, folder) >= MAX_PATH) lstrcpynW(folder, current_, MAX_PATH);
 }
 
 // The name field and the file list follow the selected folder.
-void TDirChooser::Select(const char* folder) {
-    SetText(Chooser_Name, folder);
+void TDirChooser::Select(const wchar_t* folder) {
+    SendText(Chooser_Name, WM_SETTEXT, 0, folder);
     Send(Chooser_Files, LB_RESETCONTENT, 0, 0);
-    char pattern[MAX_PATH + 2];
-    wsprintfA(pattern, lstrlenA(folder) > 3 ? "%s\\*" : "%s*", folder);
+    wchar_t pattern[MAX_PATH + 2];
+    wsprintfW(pattern, lstrlenW(folder) > 3 ? L"%s\\*" : L"%s*", folder);
     SendText(Chooser_Files, LB_DIR, DDL_READONLY | DDL_HIDDEN | DDL_SYSTEM | DDL_ARCHIVE, pattern);
 }
 
+// Says why the name cannot be taken; the chooser stays open.
+void TDirChooser::Refuse(const wchar_t* text) const { MessageBoxW(Handle(), text, L"Select Directory", MB_OK | MB_ICONWARNING); }
+
+// The field and every path built from it are ANSI texts, and the folder
+// must be one the system can create: a name that fails either is refused,
+// never swapped for a look-alike or left relative.
 void TDirChooser::OKClick() {
-    char name[MAX_PATH];
-    GetWindowTextA(Item(Chooser_Name), name, MAX_PATH);
-    FullPath(name, chosen_);
+    wchar_t name[MAX_PATH], full[MAX_PATH];
+    GetWindowTextW(Item(Chooser_Name), name, MAX_PATH);
+    if (FullPath(name, full) > LongestFolder) {
+        wchar_t text[200];
+        wsprintfW(text, L"The folder name is too long: a folder's full path may hold at most %d characters.\n\n"
+                        L"Choose a shorter name.", LongestFolder);
+        Refuse(text);
+        return;
+    }
+    if (!ToAnsi(full, chosen_)) {
+        wchar_t text[MAX_PATH + 200];
+        wsprintfW(text, L"This folder cannot be chosen:\n\n%s\n\nIts name holds characters that the system's code "
+                        L"page cannot write, and setup works in that code page. Choose another folder.", full);
+        Refuse(text);
+        return;
+    }
     create_ = false;
-    if (!IsFolder(chosen_)) {
+    if (!IsFolder(full)) {
         if ((options_ & Prompt) && MessageBoxText("The specified directory does not exist. Create it?", "Confirm",
                                                   MB_YESNO | MB_ICONQUESTION) != IDYES)
             return;
@@ -207,9 +248,9 @@ void TDirChooser::Clicked(WORD control) {
 }
 
 void TDirChooser::Changed(WORD control, WORD code) {
-    char folder[MAX_PATH];
+    wchar_t folder[MAX_PATH];
     if (control == Chooser_Drives && code == CBN_SELCHANGE) {
-        GetWindowTextA(Item(Chooser_Drives), folder, MAX_PATH);  // "C:": that drive's current folder
+        GetWindowTextW(Item(Chooser_Drives), folder, MAX_PATH);  // "C:": that drive's current folder
         Open(folder);
     }
     if (control != Chooser_Folders) return;

@@ -23,6 +23,9 @@ enum DirOption : BYTE {
 // Opens the chooser in the folder `start`. True when the user ends it with
 // OK: `chosen` (room for MAX_PATH characters) then holds the chosen folder,
 // a full path with no trailing backslash unless it is a drive root ("C:\").
+// The chooser shows every name as the file system holds it, but OK takes
+// only a folder whose path the ANSI code page writes exactly and that is
+// short enough to be created; for any other it says why and stays open.
 // False otherwise, with `error` set when the chosen folder could not even be
 // attempted (an empty name to create). No Help button: callers have no help
 // file.

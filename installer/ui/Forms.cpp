@@ -62,7 +62,8 @@ char Upper(char c) { return static_cast<char>(reinterpret_cast<UINT_PTR>(CharUpp
 
 // A memo's text resource: the text's length (4 bytes, little-endian), then
 // the text compressed in the LZNT1 format (tools/lznt1-compress), which the
-// system decompresses.
+// system decompresses. A text that does not come out whole is not shown at
+// all: the memo stays empty, which its form can tell.
 void LoadMemoText(HWND memo, WORD resource) {
     HRSRC found = FindResourceA(nullptr, MAKEINTRESOURCEA(resource), MAKEINTRESOURCEA(10));  // RT_RCDATA
     const DWORD size = found ? SizeofResource(nullptr, found) : 0;
@@ -71,8 +72,9 @@ void LoadMemoText(HWND memo, WORD resource) {
     ULONG length, got = 0;
     CopyMemory(&length, data, 4);
     Text text;
-    RtlDecompressBuffer(COMPRESSION_FORMAT_LZNT1, reinterpret_cast<BYTE*>(text.Buffer(length)), length, data + 4, size - 4, &got);
-    text.Resize(got);
+    const LONG status = RtlDecompressBuffer(COMPRESSION_FORMAT_LZNT1, reinterpret_cast<BYTE*>(text.Buffer(length)),
+                                            length, data + 4, size - 4, &got);
+    if (status != 0 || got != length) return;  // STATUS_SUCCESS, and every byte
     SetWindowTextA(memo, text.c_str());
 }
 
@@ -154,9 +156,20 @@ void TForm::CreateControl(int index) {
     const bool checked = c.settings & ui::Checked;
     if (IsRadio(c.kind) ? !checked : c.settings & NoTabStop) style &= ~WS_TABSTOP;
 
-    HWND hwnd = CreateWindowExA(exStyle, traits.windowClass, c.caption, style, c.left, c.top, c.width, c.height,
-                                c.parent ? Item(c.parent) : hwnd_,
-                                reinterpret_cast<HMENU>(static_cast<UINT_PTR>(c.id)), Instance(), nullptr);
+    HWND parent = c.parent ? Item(c.parent) : hwnd_;
+    HMENU id = reinterpret_cast<HMENU>(static_cast<UINT_PTR>(c.id));
+    HWND hwnd;
+    if (c.settings & Wide) {
+        // Only system controls: their captions in the descriptions are ASCII.
+        wchar_t windowClass[16], caption[64];
+        MultiByteToWideChar(CP_ACP, 0, traits.windowClass, -1, windowClass, 16);
+        MultiByteToWideChar(CP_ACP, 0, c.caption, -1, caption, 64);
+        hwnd = CreateWindowExW(exStyle, windowClass, caption, style, c.left, c.top, c.width, c.height, parent, id,
+                               Instance(), nullptr);
+    } else {
+        hwnd = CreateWindowExA(exStyle, traits.windowClass, c.caption, style, c.left, c.top, c.width, c.height, parent,
+                               id, Instance(), nullptr);
+    }
     Slot& slot = slots_[index];
     slot.hwnd = hwnd;
     SendMessageA(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(FontHandle(FontOf(index))), FALSE);
@@ -269,13 +282,24 @@ void TForm::AddLine(WORD id, const char* line) {
 bool TForm::Visible(WORD id) const { return HasStyle(Item(id), WS_VISIBLE); }
 
 void TForm::SetVisible(WORD id, bool visible) {
-    ShowWindow(Item(id), visible ? SW_SHOWNA : SW_HIDE);
+    HWND hwnd = Item(id), focus = GetFocus();
+    ShowWindow(hwnd, visible ? SW_SHOWNA : SW_HIDE);
     const Control& c = Row(IndexOf(id));
     if (c.dock != Fixed) Realign(c.parent);
+    if (!visible) PassFocusOn(hwnd, focus);
 }
 
 bool TForm::Enabled(WORD id) const { return IsWindowEnabled(Item(id)); }
-void TForm::SetEnabled(WORD id, bool enabled) { EnableWindow(Item(id), enabled); }
+
+void TForm::SetEnabled(WORD id, bool enabled) {
+    HWND hwnd = Item(id), focus = GetFocus();
+    EnableWindow(hwnd, enabled);
+    if (!enabled) PassFocusOn(hwnd, focus);
+}
+
+void TForm::FocusControl(WORD id) {
+    if (CanFocus(Item(id))) SetFocus(Item(id));
+}
 
 bool TForm::Checked(WORD id) const { return SendMessageA(Item(id), BM_GETCHECK, 0, 0) == BST_CHECKED; }
 
@@ -391,6 +415,19 @@ bool TForm::CanFocus(HWND hwnd) const {
         if (!IsWindowEnabled(h)) return false;
         if (h == hwnd_) return true;
     }
+}
+
+// The system leaves a disabled control without the focus, or gives the
+// focus of a hidden one to its parent: either way the window would get no
+// more keys. `focus` is the control that had it before `control` changed.
+void TForm::PassFocusOn(HWND control, HWND focus) {
+    if (!focus || (focus != control && !IsChild(control, focus)) || CanFocus(focus)) return;
+    HWND next = focus;
+    for (int i = 0; i < MaxControls; ++i) {
+        next = GetNextDlgTabItem(hwnd_, next, FALSE);
+        if (!next || next == focus || CanFocus(next)) break;
+    }
+    SetFocus(next && CanFocus(next) ? next : hwnd_);
 }
 
 // The button that Enter (setting Default) or Esc (Cancel) presses: for

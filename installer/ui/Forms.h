@@ -72,6 +72,7 @@ constexpr DWORD OuterRaised  = 0x0800;
 constexpr DWORD InnerLowered = 0x1000;
 constexpr DWORD InnerRaised  = 0x2000;
 constexpr DWORD Sorted       = 0x4000;  // a list box keeps its items in order
+constexpr DWORD Wide         = 0x8000;  // holds UTF-16 texts: names as the file system has them
 
 enum ModalResult : BYTE { mrNone = 0, mrOk = IDOK, mrCancel = IDCANCEL, mrYes = IDYES, mrNo = IDNO };
 
@@ -141,8 +142,12 @@ public:
     void AddLine(WORD id, const char* line);
     bool Visible(WORD id) const;
     void SetVisible(WORD id, bool visible);  // docked siblings follow at once
+    // A control that is hidden or disabled while it has the focus, or holds
+    // the control that has it, passes the focus on to the next control that
+    // can take it.
     bool Enabled(WORD id) const;
     void SetEnabled(WORD id, bool enabled);
+    void FocusControl(WORD id);  // when it can take the focus
     bool Checked(WORD id) const;
     void SetChecked(WORD id, bool checked);
     TGauge& Gauge(WORD id);
@@ -197,6 +202,7 @@ private:
     bool Key(const MSG& msg);
     bool Accelerator(char c);
     bool CanFocus(HWND hwnd) const;
+    void PassFocusOn(HWND control, HWND focus);
     int ButtonToPress(DWORD setting, HWND focus) const;
     void Activate(bool active);
 

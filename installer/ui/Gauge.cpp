@@ -29,7 +29,16 @@ void TGauge::Paint(HDC dc, const RECT& area, HFONT font, COLORREF textColour) co
     wsprintfA(text, "%d%%", PercentDone());
     Selected selectedFont(dc, font);
     SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, textColour);
-    RECT all = area;
-    DrawTextA(dc, text, -1, &all, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    // The text in `textColour` over the bar, in the window text's colour over
+    // the empty part, so that every digit stands out from what is behind it.
+    const RECT* parts[] = {&bar, &rest};
+    const COLORREF colours[] = {textColour, GetSysColor(COLOR_WINDOWTEXT)};
+    for (int i = 0; i < 2; ++i) {
+        const int saved = SaveDC(dc);
+        IntersectClipRect(dc, parts[i]->left, parts[i]->top, parts[i]->right, parts[i]->bottom);
+        SetTextColor(dc, colours[i]);
+        RECT all = area;
+        DrawTextA(dc, text, -1, &all, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+        RestoreDC(dc, saved);
+    }
 }

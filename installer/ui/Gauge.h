@@ -19,7 +19,8 @@ public:
 
     HWND Handle() const { return hwnd_; }
     // The bar in the active title bar's colour on the button face, and the
-    // percentage centred on it in `font` and `textColour`.
+    // percentage centred on it in `font`: in `textColour` over the bar, in
+    // the window text's colour over the rest.
     void Paint(HDC dc, const RECT& area, HFONT font, COLORREF textColour) const;
     void Attach(HWND hwnd) { hwnd_ = hwnd; }
 

@@ -1,32 +1,33 @@
 // Linked into a test build of setup (never shipped): a hidden window of the
 // class "CwdProbe" whose text is the process's current directory at the
-// moment it is asked. The installer's thread answers it whenever it waits
-// for messages, also inside the chooser and message boxes, so a test driver
-// reads the current directory from inside the program with WM_GETTEXT.
+// moment it is asked, whole (UTF-16). The installer's thread answers it
+// whenever it waits for messages, also inside the chooser and message boxes,
+// so a test driver reads the current directory from inside the program with
+// WM_GETTEXT.
 #include <windows.h>
 
 namespace {
 
 LRESULT CALLBACK ProbeProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-    char folder[MAX_PATH];
-    const int length = static_cast<int>(GetCurrentDirectoryA(MAX_PATH, folder));
+    wchar_t folder[MAX_PATH];
+    const int length = static_cast<int>(GetCurrentDirectoryW(MAX_PATH, folder));
     if (msg == WM_GETTEXTLENGTH) return length;
     if (msg == WM_GETTEXT) {
-        lstrcpynA(reinterpret_cast<char*>(lp), folder, static_cast<int>(wp));
-        return lstrlenA(reinterpret_cast<char*>(lp));
+        lstrcpynW(reinterpret_cast<wchar_t*>(lp), folder, static_cast<int>(wp));
+        return lstrlenW(reinterpret_cast<wchar_t*>(lp));
     }
-    return DefWindowProcA(hwnd, msg, wp, lp);
+    return DefWindowProcW(hwnd, msg, wp, lp);
 }
 
 // Made before the installer's own start-up, on its thread.
 struct Probe {
     Probe() {
-        WNDCLASSA wc = {};
+        WNDCLASSW wc = {};
         wc.lpfnWndProc = ProbeProc;
-        wc.hInstance = GetModuleHandleA(nullptr);
-        wc.lpszClassName = "CwdProbe";
-        RegisterClassA(&wc);
-        CreateWindowExA(0, "CwdProbe", "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, wc.hInstance, nullptr);
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.lpszClassName = L"CwdProbe";
+        RegisterClassW(&wc);
+        CreateWindowExW(0, L"CwdProbe", L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, wc.hInstance, nullptr);
     }
 } probe;
 

@@ -5,7 +5,8 @@ Usage: test_chooser.py CASE SETUP, with CASE one of
   install  Browse to a new folder, then Next: the installation lands there
 and SETUP the program to run. When SETUP carries the CwdProbe window (a test
 build), every case also checks, from inside the program, that the process's
-current directory is the one from before the click. The cases work below
+current directory is the one from before the click: SETUP starts in a folder
+whose name the ANSI code page (1252 here) cannot write. The cases work below
 C:\\chooser-tests of the build tree's own prefix. Screenshots are kept in
 BUILD_DIR/screenshots.
 """
@@ -30,6 +31,22 @@ DRIVE_C = os.path.join(wdrive.BUILD_DIR, "wineprefix", "drive_c")
 BASE = "C:\\chooser-tests"
 DEFAULT_FOLDER = "c:\\Program Files\\Movra\\CALVORA"
 QUESTION = ("Confirm", "The specified directory does not exist. Create it?")
+# SETUP's current directory at start.
+START_CWD = "C:\\chooser-start\\\u0414\u043c\u0438\u0442\u0440\u0438\u0439"  # Дмитрий
+# Folders named as the file system holds them: two outside the code page
+# (A with macron, which the code page's best fit turns into a plain A, and
+# Cyrillic), one inside it but not ASCII.
+NAMES = BASE + "\\names"
+OUTSIDE = ["\u0100pp", "\u0414\u043c\u0438\u0442\u0440\u0438\u0439"]  # Āpp, Дмитрий
+CAFE = "Caf\u00e9"
+LONGEST = 247  # a folder path's characters, with room for an 8.3 file name
+TOO_LONG = ("Select Directory", "The folder name is too long: a folder's full path may hold at most %d "
+            "characters.\n\nChoose a shorter name." % LONGEST)
+
+
+def outside_code_page(folder):
+    return ("Select Directory", "This folder cannot be chosen:\n\n%s\n\nIts name holds characters that the "
+            "system's code page cannot write, and setup works in that code page. Choose another folder." % folder)
 IDYES, IDNO = 6, 7
 
 FIELD = IDS["Form2_Edit1"]
@@ -55,6 +72,10 @@ def make_fixture():
         open(host(BASE + "\\alpha\\" + name), "w").close()
     # The default folder must not exist for the chooser to start at the root.
     shutil.rmtree(host(DEFAULT_FOLDER), ignore_errors=True)
+    for folder in OUTSIDE + [CAFE, "plain"]:
+        os.makedirs(host(NAMES + "\\" + folder))
+    shutil.rmtree(host("C:\\chooser-start"), ignore_errors=True)
+    os.makedirs(host(START_CWD))
 
 
 class Session:
@@ -62,10 +83,12 @@ class Session:
 
     def __init__(self, d, f):
         self.d, self.f = d, f
-        self.setup = wdrive.start(SETUP)
-        d.wait(MAIN)
+        self.setup = wdrive.start(SETUP, cwd=host(START_CWD))
+        d.wait(MAIN, 60000)  # the first program of a busy machine's run starts slowly
         self.probed = self.probe_present()
         self.start_cwd = self.cwd()
+        if self.probed:
+            f.check("current directory at start", self.start_cwd, START_CWD)
 
     def probe_present(self):
         try:
@@ -135,7 +158,8 @@ def indented(level, name):
 
 
 # The fixture's tree as the chooser shows it with C:\chooser-tests current.
-BASE_TREE = ["C:\\", indented(1, "chooser-tests"), indented(2, "alpha"), indented(2, "Beta"), indented(2, "charlie")]
+BASE_TREE = ["C:\\", indented(1, "chooser-tests"), indented(2, "alpha"), indented(2, "Beta"), indented(2, "charlie"),
+             indented(2, "names")]
 
 
 def start_folder(s):
@@ -309,13 +333,78 @@ def drive_roots(s):
     s.closed("root of Z:", "Z:\\")
 
 
+def refused(s, what, box, name, shot=None):
+    """OK gave `box`; after it the chooser is still open with `name`, and
+    Cancel leaves the field as it was."""
+    s.f.check(what + ": refused", s.d.msgbox(), box)
+    if shot:
+        wdrive.screenshot(shot)
+    s.answer(1)  # IDOK
+    s.f.check(what + ": no box left", wdrive.poll(s.box_visible, lambda v: not v, 5), False)
+    s.f.check(what + ": chooser still open", s.d.visible(CHOOSER), True)
+    s.f.check(what + ": name kept", s.d.text(CHOOSER, NAME), name)
+    s.d.click(CHOOSER, IDS["Chooser_Cancel"])
+    s.closed(what, NAMES)
+
+
+def names(s):
+    """Folders appear as the file system names them. One outside the code
+    page is refused, chosen in the tree or typed, and nothing is made in its
+    stead; a non-ASCII name inside the code page is taken."""
+    s.set_field(NAMES)
+    s.browse()
+    items = s.tree()[0]
+    s.f.check("names as held", sorted(items[3:]), sorted(indented(3, n) for n in OUTSIDE + [CAFE, "plain"]))
+    s.shot("chooser-names")
+    s.d.clickitem(CHOOSER, TREE, items.index(indented(3, OUTSIDE[0])))
+    chosen = NAMES + "\\" + OUTSIDE[0]
+    wdrive.poll(lambda: s.d.text(CHOOSER, NAME), lambda t: t == chosen)
+    s.ok()
+    refused(s, "chosen in the tree", outside_code_page(chosen), chosen, shot="chooser-outside-code-page")
+    s.f.check("no look-alike made", os.listdir(host(NAMES)).count("App"), 0)
+
+    typed = NAMES + "\\" + OUTSIDE[1] + "\\new"
+    s.browse()
+    s.type_name(typed)
+    s.ok()
+    refused(s, "typed", outside_code_page(typed), typed)
+    s.f.check("typed: nothing made", os.path.exists(host(typed)), False)
+
+    s.browse()
+    s.type_name(CAFE)
+    s.ok()
+    s.closed("inside the code page", NAMES + "\\" + CAFE)
+    s.f.check("inside the code page: no question", s.box_visible(), False)
+
+
+def long_names(s):
+    """A typed name whose full path is longer than a folder's may be is
+    refused, never taken as it was typed; the longest allowed one is made."""
+    room = LONGEST - len(NAMES + "\\")
+    for what, typed in [("one too many", "x" * (room + 1)), ("past MAX_PATH", "y" * 120 + "\\" + "z" * 138)]:
+        s.set_field(NAMES)
+        s.browse()
+        s.type_name(typed)
+        s.ok()
+        refused(s, what, TOO_LONG, typed, shot="chooser-too-long" if what == "past MAX_PATH" else None)
+        s.f.check(what + ": nothing made", os.path.exists(host(NAMES + "\\" + typed.split("\\")[0])), False)
+    longest = NAMES + "\\" + "w" * room
+    s.browse()
+    s.type_name(longest)
+    s.ok()
+    s.f.check("the longest: the question", s.d.msgbox(), QUESTION)
+    s.answer(IDYES)
+    s.closed("the longest", longest)
+    s.f.check("the longest: made", os.path.isdir(host(longest)), True)
+
+
 def cases():
     make_fixture()
     f = wdrive.Failures()
     with wdrive.Driver() as d:
         s = Session(d, f)
         f.check("field at start", s.field(), DEFAULT_FOLDER)
-        for case in (start_folder, moving_about, closings, named, no_keeps_it_open, drive_roots):
+        for case in (start_folder, moving_about, closings, named, no_keeps_it_open, names, long_names, drive_roots):
             case(s)
         s.end()
     f.done()

@@ -9,7 +9,8 @@
 //
 // Every answer is one line: "ok" or "ok VALUE", or "error REASON". Texts in
 // answers escape backslash, CR, LF and TAB as \\, \r, \n and \t; bytes are
-// those of the ANSI code page.
+// those of the ANSI code page, and a character that the code page cannot
+// write is \uXXXX (its UTF-16 code). Text arguments take the same escapes.
 //
 // A WINDOW argument selects a top-level window of any process, a visible
 // one before a hidden one (wait, waitgone and msgbox see visible ones only):
@@ -117,16 +118,46 @@ std::string Escape(const std::string& s) {
 
 std::string Number(long long n) { return std::to_string(n); }
 
-std::string Unescape(const std::string& s) {
+// Window texts are read and written in UTF-16, so that names outside the
+// ANSI code page come through; answers carry them with the escapes above.
+std::string EscapeWide(const std::wstring& w) {
     std::string out;
-    for (size_t i = 0; i < s.size(); ++i) {
-        if (s[i] != '\\' || i + 1 == s.size()) {
-            out += s[i];
-            continue;
+    for (wchar_t c : w) {
+        char b[8];
+        BOOL lost = FALSE;
+        if (c < 0x80 || (WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, &c, 1, b, 1, nullptr, &lost) == 1 && !lost)) {
+            out += Escape(std::string(1, c < 0x80 ? static_cast<char>(c) : b[0]));
+        } else {
+            std::snprintf(b, sizeof b, "\\u%04X", static_cast<unsigned>(c));
+            out += b;
         }
-        const char c = s[++i];
-        out += c == 'r' ? '\r' : c == 'n' ? '\n' : c == 't' ? '\t' : c;
     }
+    return out;
+}
+
+std::wstring UnescapeWide(const std::string& s) {
+    std::wstring out;
+    std::string run;  // plain bytes, converted together
+    auto flush = [&] {
+        if (run.empty()) return;
+        std::wstring w(run.size(), L'\0');
+        w.resize(MultiByteToWideChar(CP_ACP, 0, run.data(), static_cast<int>(run.size()), &w[0], static_cast<int>(w.size())));
+        out += w;
+        run.clear();
+    };
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '\\' && i + 5 < s.size() && s[i + 1] == 'u') {
+            flush();
+            out += static_cast<wchar_t>(std::strtoul(s.substr(i + 2, 4).c_str(), nullptr, 16));
+            i += 5;
+        } else if (s[i] == '\\' && i + 1 < s.size()) {
+            const char c = s[++i];
+            run += c == 'r' ? '\r' : c == 'n' ? '\n' : c == 't' ? '\t' : c;
+        } else {
+            run += s[i];
+        }
+    }
+    flush();
     return out;
 }
 
@@ -151,6 +182,16 @@ std::string TextOf(HWND h) {
     std::string text(length + 1, '\0');
     DWORD_PTR got = 0;
     SendMessageTimeoutA(h, WM_GETTEXT, length + 1, reinterpret_cast<LPARAM>(&text[0]), SMTO_NORMAL, 20000, &got);
+    text.resize(got);
+    return text;
+}
+
+std::wstring WideTextOf(HWND h) {
+    DWORD_PTR length = 0;
+    if (!SendMessageTimeoutW(h, WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL, 20000, &length)) return L"";
+    std::wstring text(length + 1, L'\0');
+    DWORD_PTR got = 0;
+    SendMessageTimeoutW(h, WM_GETTEXT, length + 1, reinterpret_cast<LPARAM>(&text[0]), SMTO_NORMAL, 20000, &got);
     text.resize(got);
     return text;
 }
@@ -401,11 +442,10 @@ Answer RunList(const Args& a) {
             if (length < 0) return Error("the list changed while it was read");
             std::wstring wide(length + 1, L'\0');
             SendMessageW(ctl, combo ? CB_GETLBTEXT : LB_GETTEXT, i, reinterpret_cast<LPARAM>(&wide[0]));
-            std::string text(2 * length + 1, '\0');
-            text.resize(WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, &text[0], static_cast<int>(text.size()), nullptr, nullptr) - 1);
-            items += (i ? "\n" : "") + text;
+            wide.resize(length);
+            items += (i ? "\\n" : "") + EscapeWide(wide);
         }
-        return Ok(Escape(items));
+        return Ok(items);
     }
     if (a.size() < 4) return Error("missing arguments");
     if (!VisibleUpTo(ctl, top) || !EnabledUpTo(ctl, top)) return Error("hidden or disabled");
@@ -439,7 +479,7 @@ Answer Run(const Args& a) {
         c == "close" || c == "key") {
         Answer r = Resolve(a, false, top, ctl);
         if (!r.ok) return r;
-        if (c == "title") return Ok(Escape(TextOf(top)));
+        if (c == "title") return Ok(EscapeWide(WideTextOf(top)));
         if (c == "enabled") return Ok(IsWindowEnabled(top) ? "1" : "0");
         if (c == "visible") return Ok(IsWindowVisible(top) ? "1" : "0");
         if (c == "client") {
@@ -482,12 +522,12 @@ Answer Run(const Args& a) {
     if (c == "waittext" || c == "waitenabled") {
         const bool enabled = c == "waitenabled";
         if (a.size() < (enabled ? 3u : 4u)) return Error("missing arguments");
-        const std::string want = enabled ? "" : Unescape(a[3]);
+        const std::wstring want = enabled ? L"" : UnescapeWide(a[3]);
         // Tight polling: the benchmark times the wait's end.
         const DWORD timeout = Timeout(a, enabled ? 3 : 4), start = GetTickCount();
         for (;;) {
             HWND found = nullptr;
-            if (Resolve(a, true, top, found).ok && (enabled ? EnabledUpTo(found, top) : TextOf(found) == want)) return Ok();
+            if (Resolve(a, true, top, found).ok && (enabled ? EnabledUpTo(found, top) : WideTextOf(found) == want)) return Ok();
             if (GetTickCount() - start >= timeout) return Error("timeout");
             Sleep(1);
         }
@@ -495,12 +535,12 @@ Answer Run(const Args& a) {
     if (c == "text" || c == "class" || c == "state" || c == "rect" || c == "click" || c == "settext") {
         Answer r = Resolve(a, true, top, ctl);
         if (!r.ok) return r;
-        if (c == "text") return Ok(Escape(TextOf(ctl)));
+        if (c == "text") return Ok(EscapeWide(WideTextOf(ctl)));
         if (c == "settext") {
             if (a.size() < 4) return Error("missing arguments");
-            const std::string text = Unescape(a[3]);
+            const std::wstring text = UnescapeWide(a[3]);
             DWORD_PTR result = 0;
-            if (!SendMessageTimeoutA(ctl, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()), SMTO_ABORTIFHUNG, 5000, &result))
+            if (!SendMessageTimeoutW(ctl, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()), SMTO_ABORTIFHUNG, 5000, &result))
                 return Error("WM_SETTEXT timed out");
             return Ok();
         }
@@ -525,7 +565,7 @@ Answer Run(const Args& a) {
     if (c == "msgbox") {
         if (!Poll(Timeout(a, 1), [&] { return (top = FindTop("class:#32770", true)) != nullptr; })) return Error("timeout");
         HWND text = GetDlgItem(top, 0xFFFF);
-        return Ok(Escape(TextOf(top)) + "\t" + Escape(text ? TextOf(text) : ""));
+        return Ok(EscapeWide(WideTextOf(top)) + "\t" + EscapeWide(text ? WideTextOf(text) : L""));
     }
     if (c == "start") {
         if (a.size() < 2) return Error("missing arguments");

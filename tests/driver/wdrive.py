@@ -55,8 +55,10 @@ class Failures:
 
 
 def escape(text):
-    """A text argument as wdrive reads it back (settext, waittext)."""
-    return text.replace("\\", "\\\\").replace("\r", "\\r").replace("\n", "\\n").replace("\t", "\\t")
+    """A text argument as wdrive reads it back (settext, waittext): a
+    character outside the ANSI code page (cp1252 here) as \\uXXXX."""
+    text = text.replace("\\", "\\\\").replace("\r", "\\r").replace("\n", "\\n").replace("\t", "\\t")
+    return "".join(c if c.encode("cp1252", "ignore") else "\\u%04X" % ord(c) for c in text)
 
 
 def control_ids():
@@ -78,13 +80,15 @@ def poll(read, done, timeout=10):
 
 
 def unescape(text):
-    return re.sub(r"\\(.)", lambda m: {"r": "\r", "n": "\n", "t": "\t"}.get(m.group(1), m.group(1)), text)
+    return re.sub(r"\\(u[0-9A-F]{4}|.)", lambda m: chr(int(m.group(1)[1:], 16)) if len(m.group(1)) == 5 else
+                  {"r": "\r", "n": "\n", "t": "\t"}.get(m.group(1), m.group(1)), text)
 
 
-def start(exe, *args):
-    """Starts a Windows program under Wine in the background."""
+def start(exe, *args, cwd=None):
+    """Starts a Windows program under Wine in the background; with cwd (a
+    Linux folder inside a drive of the prefix) as its current directory."""
     return subprocess.Popen(WINERUN + [exe] + list(args), stdin=subprocess.DEVNULL,
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, cwd=cwd)
 
 
 def wait_exit(process, timeout=30):

@@ -1,8 +1,9 @@
 // A small program on the installer's window layer, for the tests of what
 // the layer does beyond the main window: modal showing with modal results,
 // the disabled owner, default and cancel buttons, accelerators, radio
-// buttons that report becoming checked, state kept between showings, and a
-// gauge that paints itself while no message loop runs.
+// buttons that report becoming checked, state kept between showings, a
+// gauge that paints itself while no message loop runs, and a button that
+// hides itself while it has the focus.
 //
 // Every event is appended to the read-only field Log as "name;".
 #include "ControlIds.h"
@@ -13,7 +14,7 @@ using namespace ui;
 namespace {
 
 enum ProbeControl : WORD {
-    Probe_Show = 1, Probe_Log, Probe_GaugeRun, Probe_Gauge,
+    Probe_Show = 1, Probe_Log, Probe_GaugeRun, Probe_Gauge, Probe_Hide,
     Dialog_Next = 11, Dialog_Cancel, Dialog_Ok, Dialog_Check, Dialog_Group, Dialog_Accept, Dialog_Refuse,
 };
 
@@ -26,8 +27,9 @@ const Control MainControls[] = {
   {Probe_GaugeRun, Button, 0,     100, 10,  75, 25,    Fixed, 1, "Gauge",   0,                         BtnFace, nullptr,     0,      0},
   {Probe_Log,      Edit,   0,      10, 45, 380, 21,    Fixed, 2, "",        ReadOnly | Sunken,         BtnFace, nullptr,     0,      0},
   {Probe_Gauge,    Gauge,  0,      10, 80, 200, 22,    Fixed, 3, "",        Hidden,                    BtnFace, &WhiteBold8, 0,      0},
+  {Probe_Hide,     Button, 0,     190, 10,  75, 25,    Fixed, 1, "Hide",    0,                         BtnFace, nullptr,     0,      0},
 };
-const Window MainWindow = {"TProbeMain", "probe", 400, 120, SingleBorder, SkyBlue, &Sans8, 0, MainControls, 4};
+const Window MainWindow = {"TProbeMain", "probe", 400, 120, SingleBorder, SkyBlue, &Sans8, 0, MainControls, 5};
 
 const Control DialogControls[] = {
 //  control         kind         parent        left top width height dock  tab caption    settings             colour      font     picture     value
@@ -76,6 +78,7 @@ void TProbeMain::Clicked(WORD control) {
         Log(event);
     }
     if (control == Probe_GaugeRun) RunGauge();
+    if (control == Probe_Hide) SetVisible(Probe_Hide, false);  // with the focus, as a user presses it
 }
 
 bool Near(COLORREF a, COLORREF b) {
@@ -84,7 +87,8 @@ bool Near(COLORREF a, COLORREF b) {
 }
 
 // As the extraction does: progress without the message loop. At 30% the
-// screen must already show the bar over 30% of the gauge's width.
+// screen must already show the bar over 30% of the gauge's width. It stops
+// at 50%, where the bar's edge runs through the middle of the percentage.
 void TProbeMain::RunGauge() {
     SetVisible(Probe_Gauge, true);
     TGauge& gauge = Gauge(Probe_Gauge);
@@ -104,6 +108,8 @@ void TProbeMain::RunGauge() {
         }
         Sleep(20);
     }
+    gauge.SetMaxValue(100);
+    gauge.SetProgress(50);
     Log(painted ? "gauge=painted" : "gauge=stale");
 }
 

@@ -13,7 +13,7 @@ Failures = wdrive.Failures
 
 PROBE = os.path.join(wdrive.BUILD_DIR, "tests", "mainwindow", "forms_probe.exe")
 MAIN, DIALOG = "class:TProbeMain", "class:TProbeDialog"
-SHOW, LOG, GAUGE_RUN, GAUGE = 1, 2, 3, 4
+SHOW, LOG, GAUGE_RUN, GAUGE, HIDE = 1, 2, 3, 4, 5
 NEXT, CANCEL, OK, CHECK, ACCEPT, REFUSE = 11, 12, 13, 14, 16, 17
 
 
@@ -96,8 +96,30 @@ def main():
         f.check("gauge painted while no loop ran", log().split(";")[8], "gauge=painted")
         shot, (cx, cy) = shot_of(d, "forms-probe-gauge")
         x, y, w, h = d.rect(MAIN, GAUGE)
-        colours = wdrive.histogram(shot, cx + x, cy + y, w, h)
-        f.check("gauge text white", (255, 255, 255) in colours, True)
+        # At 50% the text's left half is over the bar, its right half over
+        # the button face: white there, the window text's colour here.
+        filled = wdrive.histogram(shot, cx + x, cy + y, w // 2, h)
+        empty = wdrive.histogram(shot, cx + x + w // 2, cy + y, w - w // 2, h)
+        f.check("gauge text white over the bar", (255, 255, 255) in filled, True)
+        f.check("gauge text not white over the empty part", (255, 255, 255) in empty, False)
+        f.check("gauge text dark over the empty part", any(max(c) < 80 for c in empty), True)
+
+        # A control that hides itself with the focus passes it on to the next
+        # tab stop (the log field), and Enter still reaches the default button.
+        for _ in range(5):
+            focus = d.focus(MAIN)
+            if focus == str(HIDE):
+                break
+            d.key(MAIN, "tab")
+            wdrive.poll(lambda: d.focus(MAIN), lambda now: now != focus, 5)
+        d.key(MAIN, "space")
+        f.check("focus passed on from a hidden control",
+                wdrive.poll(lambda: d.focus(MAIN), lambda focus: focus == str(LOG), 5), str(LOG))
+        d.key(MAIN, "enter")
+        d.wait(DIALOG)
+        d.key(DIALOG, "esc")
+        events_after(9)
+        f.check("Enter after the focus moved on", log().split(";")[9], "result=2")
         d.close_window(MAIN)
         f.check("exit code", wdrive.wait_exit(probe), 0)
     f.done()
