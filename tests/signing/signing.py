@@ -9,7 +9,8 @@ Usage: signing.py STEP WORK SOURCE_DIR
   verify    the signed setup.exe and TovrelX.dll: osslsigncode verifies both
             and their time stamps against the CA; the installer's TOVRELX_NL
             is the signed library;
-            one changed byte anywhere breaks the signature; the version texts;
+            one changed byte anywhere breaks the signature; without its
+            signature the library is an unsigned build's; the version texts;
             the password in no log, cache or build file.
   token     the PKCS#11 form through SoftHSM: a key made on the token signs
             TovrelX.dll, and never exists outside the token.
@@ -310,6 +311,11 @@ def step_verify():
     code, out = run(sys.executable, os.path.join(SOURCE_DIR, "tests", "eventtext", "check_image.py"),
                     DLL, "i686-w64-mingw32-objdump", obj)
     f.check("check_image.py on the signed TovrelX.dll", (code, out.splitlines()[-1:]), (0, ["all checks passed"]))
+    # Signing adds the signature and changes nothing else.
+    code, out = run("sh", os.path.join(SOURCE_DIR, "tests", "eventtext", "reproducible.sh"), SOURCE_DIR,
+                    "MinSizeRel", DLL)
+    f.check("the signed TovrelX.dll without its signature is an unsigned build's, byte for byte",
+            (code, "byte-identical" in out), (0, True))
 
     signed = [line.split(" -in ")[-1].split(" -out ")[0] for line in read(COMMAND_LINES).decode().splitlines()]
     f.check("signed in order, the library before the installer that carries it", signed, [DLL, SETUP])
