@@ -31,9 +31,9 @@ import threading
 sys.dont_write_bytecode = True  # nothing written into the source tree
 
 STEP, WORK, SOURCE_DIR = sys.argv[1:4]
-sys.path.insert(0, os.path.join(SOURCE_DIR, "tests", "eventtext"))
+sys.path.insert(0, os.path.join(SOURCE_DIR, "tools"))
 sys.path.insert(0, os.path.join(SOURCE_DIR, "tests", "driver"))
-import check_image  # noqa: E402
+import peimage  # noqa: E402
 from wdrive import Failures  # noqa: E402
 
 CA = os.path.join(WORK, "ca")
@@ -219,12 +219,12 @@ def resource_name(img, root, ident):
 
 def resources(img):
     """{(type, name, language): (file offset, size)} of every resource."""
-    rva, _ = img.dirs[check_image.DIR_RESOURCE]
+    rva, _ = img.dirs[peimage.DIR_RESOURCE]
     root = img.offset(rva)
     found = {}
-    for type_id, type_at, _ in check_image.resource_entries(img, root, root):
-        for name_id, name_at, _ in check_image.resource_entries(img, root + type_at, root):
-            for lang, leaf, _ in check_image.resource_entries(img, root + name_at, root):
+    for type_id, type_at, _ in peimage.resource_entries(img, root, root):
+        for name_id, name_at, _ in peimage.resource_entries(img, root + type_at, root):
+            for lang, leaf, _ in peimage.resource_entries(img, root + name_at, root):
                 data_rva, size = struct.unpack_from("<II", img.data, root + leaf)
                 found[(resource_name(img, root, type_id), resource_name(img, root, name_id), lang)] = \
                     (img.offset(data_rva), size)
@@ -232,10 +232,10 @@ def resources(img):
 
 
 def version_strings(img):
-    found = check_image.version_resources(img)
+    found = peimage.version_resources(img)
     if len(found) != 1:
         return {}
-    (_, _, children), _ = check_image.version_node(found[0][1], 0)
+    (_, _, children), _ = peimage.version_node(found[0][1], 0)
     tables = [c for k, _, c in children if k == "StringFileInfo"]
     return {k: v for table in tables for _, _, strings in table for k, v, _ in strings}
 
@@ -286,7 +286,7 @@ def step_verify():
         f.check(os.path.basename(path) + " verifies against the CA", (code, verified(out)), (0, True))
         f.check(os.path.basename(path) + " carries a verified time stamp",
                 "Timestamp Server Signature verification: ok" in out, True)
-    setup, dll = check_image.Image(read(SETUP)), check_image.Image(read(DLL))
+    setup, dll = peimage.Image(read(SETUP)), peimage.Image(read(DLL))
     f.check("TovrelX.dll carries a signature", dll.dirs[DIR_SECURITY][1] > 0, True)
     at, size = resources(setup).get((RT_RCDATA, "TOVRELX_NL", 1045), (0, 0))
     f.check("TOVRELX_NL is the signed TovrelX.dll, byte for byte", setup.data[at:at + size] == dll.data, True)
