@@ -7,6 +7,24 @@ ifeq ($(PAYLOAD_DIR),)
 CMAKE_FLAGS := -DPAYLOAD_DIR=
 endif
 
+# Signing a release (README): every option goes to the cache on each run, so
+# that a plain `make` builds unsigned again. Files are made absolute; the key
+# URI and the time-stamp address go through as they are. The password file's
+# name is passed, never the password.
+SIGN_PKCS12        ?=
+SIGN_PASSWORD_FILE ?=
+SIGN_PKCS11_MODULE ?=
+SIGN_PKCS11_KEY    ?=
+SIGN_CERT          ?=
+SIGN_TIMESTAMP_URL ?=
+sign_path = $(if $(1),$(abspath $(1)))
+CMAKE_FLAGS += -DSIGN_PKCS12="$(call sign_path,$(SIGN_PKCS12))" \
+  -DSIGN_PASSWORD_FILE="$(call sign_path,$(SIGN_PASSWORD_FILE))" \
+  -DSIGN_PKCS11_MODULE="$(call sign_path,$(SIGN_PKCS11_MODULE))" \
+  -DSIGN_PKCS11_KEY='$(SIGN_PKCS11_KEY)' \
+  -DSIGN_CERT="$(call sign_path,$(SIGN_CERT))" \
+  -DSIGN_TIMESTAMP_URL='$(SIGN_TIMESTAMP_URL)'
+
 .PHONY: all build check bench demo bootstrap clean
 
 all: build

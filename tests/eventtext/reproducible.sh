@@ -21,6 +21,13 @@ cmake -S "$copy" -B "$scratch/b" -G Ninja \
     -DCMAKE_BUILD_TYPE="$build_type" -DDIST_DIR="$scratch/d" >/dev/null
 cmake --build "$scratch/b" --target TovrelX >/dev/null
 
+# A signed build (README, "Signing a release") is compared without its
+# signature: removing it gives back the linker's bytes.
+if command -v osslsigncode >/dev/null &&
+   osslsigncode extract-signature -in "$first" -out "$scratch/signature" >/dev/null 2>&1; then
+    osslsigncode remove-signature -in "$first" -out "$scratch/unsigned.dll" >/dev/null
+    first="$scratch/unsigned.dll"
+fi
 if cmp "$first" "$scratch/d/TovrelX.dll"; then
     echo "the second build is byte-identical ($(wc -c <"$first") bytes)"
 else
