@@ -140,7 +140,7 @@ def differing_pixels(a, b, diff):
 def same_at_96():
     f = wdrive.Failures()
     with display_scale(96), wdrive.Driver() as d:
-        shots = tour(f, d, SETUP, "dpi-96", BASE + "\\target")
+        shots = tour(f, d, SETUP, "dpi-96-same", BASE + "\\target")
     for window in WINDOWS:
         reference = os.path.join(REFERENCES, window + ".png")
         diff = os.path.join(wdrive.BUILD_DIR, "screenshots", "dpi-96-%s-diff.png" % window)
