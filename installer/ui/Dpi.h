@@ -9,9 +9,9 @@ namespace ui {
 
 constexpr int BaseDpi = 96;
 
-// The window's dpi (the system's for nullptr). The per-window and system
-// functions exist from Windows 10 on and are looked up at run time; before
-// that the screen's logical pixels per inch.
+// The window's dpi (the system's for nullptr). The per-window function
+// exists from Windows 10 on and is looked up at run time; before that, and
+// for the system's, the screen's logical pixels per inch.
 int DpiOf(HWND hwnd);
 
 inline int Scale(int value, int dpi) { return MulDiv(value, dpi, BaseDpi); }
@@ -23,13 +23,14 @@ RECT ScaledPlace(const Control& c, int dpi);
 // A font's character height at `dpi`: the point size that its 96-dpi height
 // stands for, at `dpi` (-11 is 8 points: -13 at 120 dpi, -16 at 144).
 int FontHeight(const Font& font, int dpi);
+// A font's face at `dpi`. MS Sans Serif is a bitmap face drawn in a few
+// sizes only; at another scale than 96 dpi its scalable stand-in, the
+// system's dialog face, takes its place.
+const char* FontFace(const Font& font, int dpi);
 
 // The button picture drawn for `dpi`: larger versions carry the identifier
 // plus IDB_LARGER (one and a half times as large) or twice that (twice as
 // large); a missing version falls back to the next smaller one.
 HBITMAP LoadButtonPicture(WORD picture, int dpi);
-
-// The window rectangle around a client area of `width` x `height` at `dpi`.
-RECT FrameAround(int width, int height, DWORD style, DWORD exStyle, int dpi);
 
 }  // namespace ui

@@ -128,9 +128,11 @@ void TForm::Create() {
     const DWORD exStyle = design_.border == ToolWindow ? WS_EX_TOOLWINDOW : 0;
     CreateWindowExA(exStyle, design_.className, design_.caption, style, 0, 0, 0, 0, mainWindow, nullptr, Instance(), this);
     if (!mainWindow) mainWindow = hwnd_;
-    // Laid out for the dpi of the screen it opens on.
+    // Laid out for the dpi of the screen it opens on, the middle of the
+    // main one, whose frame the system's metrics describe.
     dpi_ = DpiOf(hwnd_);
-    const RECT r = FrameAround(Scale(design_.width, dpi_), Scale(design_.height, dpi_), style, exStyle, dpi_);
+    RECT r = {0, 0, Scale(design_.width, dpi_), Scale(design_.height, dpi_)};
+    AdjustWindowRectEx(&r, style, FALSE, exStyle);
     const int width = r.right - r.left, height = r.bottom - r.top;
     SetWindowPos(hwnd_, nullptr, (GetSystemMetrics(SM_CXSCREEN) - width) / 2, (GetSystemMetrics(SM_CYSCREEN) - height) / 2,
                  width, height, SWP_NOZORDER | SWP_NOACTIVATE);

@@ -75,7 +75,7 @@ HFONT FontHandle(const Font& font, int dpi) {
         if (!f.handle) {
             f = {&font, dpi, CreateFontA(FontHeight(font, dpi), 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL, 0, 0, 0,
                                     font.charset, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                                    DEFAULT_QUALITY, font.pitchAndFamily, font.face)};
+                                    DEFAULT_QUALITY, font.pitchAndFamily, FontFace(font, dpi))};
         }
         if (f.font == &font && f.dpi == dpi) return f.handle;
     }

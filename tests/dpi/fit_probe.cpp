@@ -6,8 +6,9 @@
 // a finished installation would.
 //
 // The text: a first line "dpi DPI", then one line per control:
-//   WINDOWCLASS ID CLASS STYLE VISIBLE X Y W H TW TH
-// X Y W H: the control's client area in its window's client area; VISIBLE:
+//   WINDOWCLASS ID CLASS STYLE VISIBLE X Y W H TW TH WX WY WW WH
+// X Y W H: the control's client area in its window's client area, WX WY WW
+// WH its whole rectangle (with borders) there; VISIBLE:
 // the control and its parents up to the window are; TW TH: the extent of its
 // text as drawn on one line, or for a multi-line field the widest line and
 // all lines' height. Fields are separated by TABs.
@@ -68,13 +69,15 @@ BOOL CALLBACK MeasureControl(HWND control, LPARAM top) {
     const bool edit = lstrcmpiA(controlClass, "Edit") == 0;
     const bool label = lstrcmpiA(controlClass, "Static") == 0;
     const SIZE size = *text ? Extent(control, text, edit && (style & ES_MULTILINE), !edit && !label) : SIZE{0, 0};
-    RECT r;
+    RECT r, w;
     GetClientRect(control, &r);
     MapWindowPoints(control, window, reinterpret_cast<POINT*>(&r), 2);
+    GetWindowRect(control, &w);
+    MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&w), 2);
     char line[256];
-    wsprintfA(line, "%s\t%d\t%s\t%lu\t%d\t%d\t%d\t%d\t%d\t%d\t%d", windowClass, GetDlgCtrlID(control), controlClass,
-              static_cast<unsigned long>(style), VisibleUpTo(control, window) ? 1 : 0, r.left, r.top,
-              r.right - r.left, r.bottom - r.top, size.cx, size.cy);
+    wsprintfA(line, "%s\t%d\t%s\t%lu\t%d\t%d\t%d\t%d\t%d\t%d\t%d\t%d\t%d\t%d\t%d", windowClass, GetDlgCtrlID(control),
+              controlClass, static_cast<unsigned long>(style), VisibleUpTo(control, window) ? 1 : 0, r.left, r.top,
+              r.right - r.left, r.bottom - r.top, size.cx, size.cy, w.left, w.top, w.right - w.left, w.bottom - w.top);
     Add(line);
     return TRUE;
 }

@@ -189,6 +189,7 @@ class Control:
         self.window, self.id, self.cls = cells[0], int(cells[1]), cells[2]
         self.style, self.visible = int(cells[3]), cells[4] == "1"
         self.x, self.y, self.w, self.h, self.tw, self.th = (int(c) for c in cells[5:11])
+        self.outer = tuple(int(c) for c in cells[11:15])
         self.name = next((n for n, i in IDS.items() if int(i) == self.id), str(self.id))
 
     def rect(self):
@@ -262,17 +263,18 @@ def check_fit(f, dpi, controls):
 
 
 def check_scaled(f, dpi, controls, at_96):
-    """Positions and sizes are the 96-dpi ones scaled (give or take a pixel
-    of rounding and the edges that the system draws), and texts grow with
+    """Positions and sizes are the 96-dpi ones scaled, give or take the
+    rounding of edges and of the bevels that docked controls sit inside (a
+    drop-down list is as high as its font makes it), and texts grow with
     the scale."""
     for key, c in controls.items():
         base = at_96.get(key)
         if not base or not c.visible:
             continue
-        want = tuple(scaled(v, dpi) for v in base.rect())
+        want = tuple(scaled(v, dpi) for v in base.outer)
+        got = c.outer[:3] if c.cls.lower() == "combobox" else c.outer
         what = "%d dpi: %s %s" % (dpi, c.window, c.name)
-        f.check(what + " rectangle %s near %s" % (c.rect(), want),
-                all(abs(a - b) <= 3 for a, b in zip(c.rect(), want)), True)
+        f.check(what + " rectangle %s near %s" % (c.outer, want), all(abs(a - b) <= 2 for a, b in zip(got, want)), True)
         if base.th:
             f.check(what + " text height %d for %d at 96 dpi" % (c.th, base.th), c.th * 96 >= base.th * dpi * 0.85, True)
 

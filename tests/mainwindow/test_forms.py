@@ -1,7 +1,8 @@
 """The window layer beyond the main window, on forms_probe.exe: modal showing
 and results, the disabled owner, Enter and Esc, accelerators, radio buttons
 that report becoming checked, state kept between showings, the close box of
-a modal form, and a gauge that paints itself while no message loop runs."""
+a modal form, a gauge that paints itself while no message loop runs, and
+a move onto a screen of another scale."""
 import os
 import sys
 
@@ -14,6 +15,7 @@ Failures = wdrive.Failures
 PROBE = os.path.join(wdrive.BUILD_DIR, "tests", "mainwindow", "forms_probe.exe")
 MAIN, DIALOG = "class:TProbeMain", "class:TProbeDialog"
 SHOW, LOG, GAUGE_RUN, GAUGE = 1, 2, 3, 4
+DPI = 5
 NEXT, CANCEL, OK, CHECK, ACCEPT, REFUSE = 11, 12, 13, 14, 16, 17
 
 
@@ -98,6 +100,23 @@ def main():
         x, y, w, h = d.rect(MAIN, GAUGE)
         colours = wdrive.histogram(shot, cx + x, cy + y, w, h)
         f.check("gauge text white", (255, 255, 255) in colours, True)
+
+        # Onto a screen at 192 dpi: the suggested rectangle, every control
+        # at twice its place and size, the font at 8 points for 192 dpi.
+        before = d.client(MAIN)
+        d.click(MAIN, DPI)
+        events_after(9)
+        f.check("font after the move", log().split(";")[9], "font=-21")
+        f.check("window takes the suggested rectangle", d.client(MAIN)[4:],
+                before[4:6] + (2 * before[6], 2 * before[7]))
+        for control, rect in ((SHOW, (20, 20, 150, 50)), (LOG, (20, 90, 760, 42)), (GAUGE, (20, 160, 400, 44)),
+                              (DPI, (380, 20, 150, 50))):
+            f.check("control %d at 192 dpi" % control, d.rect(MAIN, control), rect)
+        shot_of(d, "forms-probe-192-dpi")
+        d.click(MAIN, SHOW)       # still a working window
+        d.wait(DIALOG)
+        d.key(DIALOG, "esc")
+        events_after(10)
         d.close_window(MAIN)
         f.check("exit code", wdrive.wait_exit(probe), 0)
     f.done()
