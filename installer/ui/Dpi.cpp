@@ -28,6 +28,17 @@ const char* FontFace(const Font& font, int dpi) {
     return dpi != BaseDpi && !lstrcmpA(font.face, "MS Sans Serif") ? "MS Shell Dlg" : font.face;
 }
 
+int FontWidth(const Font& font, int dpi) {
+    if (dpi == BaseDpi || (font.pitchAndFamily & 3) != FIXED_PITCH) return 0;
+    GdiObject<HFONT> atBase(CreateFontA(font.height, 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL, 0, 0, 0, font.charset, OUT_DEFAULT_PRECIS,
+                                        CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, font.pitchAndFamily, font.face));
+    WindowDC screen(nullptr);
+    Selected selected(screen, atBase);
+    TEXTMETRICA tm;
+    GetTextMetricsA(screen, &tm);
+    return tm.tmAveCharWidth * dpi / BaseDpi;
+}
+
 HBITMAP LoadButtonPicture(WORD picture, int dpi) {
     HBITMAP bitmap = nullptr;
     for (int step = dpi >= 2 * BaseDpi ? 2 : dpi >= 3 * BaseDpi / 2 ? 1 : 0; !bitmap && step >= 0; --step)

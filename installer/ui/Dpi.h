@@ -27,6 +27,12 @@ int FontHeight(const Font& font, int dpi);
 // sizes only; at another scale than 96 dpi its scalable stand-in, the
 // system's dialog face, takes its place.
 const char* FontFace(const Font& font, int dpi);
+// A fixed-pitch font's character width at `dpi`: its width at 96 dpi,
+// scaled and rounded down, so that lines laid out for the 96-dpi width keep
+// their proportion to the window (a face's own width at the larger height
+// may round up and wrap them). 0, the face's own, for other fonts and at
+// 96 dpi.
+int FontWidth(const Font& font, int dpi);
 
 // The button picture drawn for `dpi`: larger versions carry the identifier
 // plus IDB_LARGER (one and a half times as large) or twice that (twice as

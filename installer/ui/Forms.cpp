@@ -171,7 +171,7 @@ void TForm::CreateControl(int index) {
                                 reinterpret_cast<HMENU>(static_cast<UINT_PTR>(c.id)), Instance(), nullptr);
     Slot& slot = slots_[index];
     slot.hwnd = hwnd;
-    Dress(index, FALSE);
+    Dress(index);
     if (checked) {
         SendMessageA(hwnd, BM_SETCHECK, BST_CHECKED, 0);
         SetWindowLongPtrA(hwnd, GWLP_USERDATA, 1);  // what RadioBecameChecked compares with
@@ -186,9 +186,9 @@ void TForm::CreateControl(int index) {
 }
 
 // A control's font, and a button's picture, for the form's dpi.
-void TForm::Dress(int index, BOOL redraw) {
+void TForm::Dress(int index) {
     Slot& slot = slots_[index];
-    SendMessageA(slot.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(FontHandle(FontOf(index), dpi_)), redraw);
+    SendMessageA(slot.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(FontHandle(FontOf(index), dpi_)), FALSE);
     const Control& c = Row(index);
     if (c.kind == BitBtn && c.picture) {
         if (slot.object) DeleteObject(slot.object);
@@ -196,14 +196,14 @@ void TForm::Dress(int index, BOOL redraw) {
     }
 }
 
-// The window moved to a screen of another scale, or opened on one: every
-// control in its place, font and picture for the new dpi.
+// The window moved to a screen of another scale: every control in its
+// place, with its font and picture, for the new dpi; then one repaint.
 void TForm::Rescale(int dpi) {
     dpi_ = dpi;
     for (int i = 0; i < design_.count; ++i) {
         const RECT r = ScaledPlace(Row(i), dpi_);
         SetWindowPos(slots_[i].hwnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
-        Dress(i, FALSE);
+        Dress(i);
     }
     DockAll();
     RedrawWindow(hwnd_, nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_ALLCHILDREN);

@@ -193,7 +193,7 @@ private:
     void Realign(WORD parent);
     // Scaling to the display: the window's dpi, and the layout, fonts and
     // pictures that follow it.
-    void Dress(int index, BOOL redraw);
+    void Dress(int index);
     void Rescale(int dpi);
     void TakeDpi(int dpi, const RECT& suggested);
     void Command(WORD id, WORD code, HWND control);

@@ -73,7 +73,7 @@ HBRUSH SolidBrush(COLORREF colour) {
 HFONT FontHandle(const Font& font, int dpi) {
     for (CachedFont& f : fonts) {
         if (!f.handle) {
-            f = {&font, dpi, CreateFontA(FontHeight(font, dpi), 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL, 0, 0, 0,
+            f = {&font, dpi, CreateFontA(FontHeight(font, dpi), FontWidth(font, dpi), 0, 0, font.bold ? FW_BOLD : FW_NORMAL, 0, 0, 0,
                                     font.charset, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
                                     DEFAULT_QUALITY, font.pitchAndFamily, FontFace(font, dpi))};
         }

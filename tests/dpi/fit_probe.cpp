@@ -7,7 +7,8 @@
 //
 // The text: a first line "dpi DPI", then one line per control:
 //   WINDOWCLASS ID CLASS STYLE VISIBLE X Y W H TW TH WX WY WW WH
-// X Y W H: the control's client area in its window's client area, WX WY WW
+// X Y W H: the control's client area in its window's client area (a text
+// field's: the rectangle that its text is laid out in), WX WY WW
 // WH its whole rectangle (with borders) there; VISIBLE:
 // the control and its parents up to the window are; TW TH: the extent of its
 // text as drawn on one line, or for a multi-line field the widest line and
@@ -71,6 +72,7 @@ BOOL CALLBACK MeasureControl(HWND control, LPARAM top) {
     const SIZE size = *text ? Extent(control, text, edit && (style & ES_MULTILINE), !edit && !label) : SIZE{0, 0};
     RECT r, w;
     GetClientRect(control, &r);
+    if (edit) SendMessageA(control, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&r));
     MapWindowPoints(control, window, reinterpret_cast<POINT*>(&r), 2);
     GetWindowRect(control, &w);
     MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&w), 2);

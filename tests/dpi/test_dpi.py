@@ -10,9 +10,9 @@ Usage: test_dpi.py CASE PAYLOAD_FOLDER, with CASE one of
                   scaled; every text fits its control and overlaps no other one
   install_at_144  a whole installation at 144 dpi on setup.exe
   references OUT SETUP
-                  writes the 96-dpi references from SETUP (the setup.exe of the
-                  sources before a change to the windows) into OUT; the
-                  committed ones are tests/dpi/reference
+                  writes the 96-dpi references from SETUP into OUT (see
+                  tests/dpi/make-references); the committed ones are
+                  tests/dpi/reference
 Screenshots of every window at every scale are kept in BUILD_DIR/screenshots
 (dpi-DPI-WINDOW-crop.png).
 """
@@ -71,6 +71,10 @@ def display_scale(dpi):
             install.wine("reg", "delete", DESKTOP, "/v", "LogPixels", "/f")
         else:
             install.wine("reg", "add", DESKTOP, "/v", "LogPixels", "/t", "REG_DWORD", "/d", str(before), "/f")
+        # The first program after a change of scale has Wine register its
+        # fonts anew, which takes the emulated machine half a minute: that
+        # program is this one, not the next test's.
+        install.wine(wdrive.WDRIVE, "sleep", "0")
 
 
 def start(exe):
@@ -223,11 +227,12 @@ def text_place(c, dpi):
     if c.cls.lower() == "static":
         return c.rect(), (c.x, c.y, c.tw, c.th)
     if c.cls.lower() == "edit":
-        room = (c.x + 1, c.y, c.w - 2, c.h)
+        # The rectangle the field lays its text out in: a line wider than it
+        # wraps, or scrolls out of sight.
         if c.style & ES_MULTILINE and not c.style & 0x00200000:  # WS_VSCROLL: its lines scroll
-            x = c.x + (c.w - c.tw) // 2 if c.style & ES_CENTER else c.x + 1
-            return room, (x, c.y, c.tw, c.th)
-        return room, (c.x + 1, c.y, c.tw, min(c.th, c.h))
+            x = c.x + (c.w - c.tw) // 2 if c.style & ES_CENTER else c.x
+            return c.rect(), (x, c.y, c.tw, c.th)
+        return c.rect(), (c.x, c.y, c.tw, min(c.th, c.h))
     return None
 
 
