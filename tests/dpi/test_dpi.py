@@ -56,25 +56,37 @@ def log_pixels():
     return None
 
 
-@contextlib.contextmanager
-def display_scale(dpi):
-    """The prefix at `dpi` for the programs started meanwhile; afterwards as
-    it was, whatever happens."""
-    before = log_pixels()
-    try:
-        install.wine("reg", "add", DESKTOP, "/v", "LogPixels", "/t", "REG_DWORD", "/d", str(dpi), "/f")
-        if log_pixels() != dpi:
-            raise RuntimeError("LogPixels not set to %d" % dpi)
-        yield
-    finally:
-        if before is None:
+def set_log_pixels(dpi):
+    """LogPixels set to `dpi` (None: removed), and read back until it holds:
+    under load a write can be lost, and the next test must not inherit a
+    scale."""
+    for _ in range(5):
+        if dpi is None:
             install.wine("reg", "delete", DESKTOP, "/v", "LogPixels", "/f")
         else:
-            install.wine("reg", "add", DESKTOP, "/v", "LogPixels", "/t", "REG_DWORD", "/d", str(before), "/f")
+            install.wine("reg", "add", DESKTOP, "/v", "LogPixels", "/t", "REG_DWORD", "/d", str(dpi), "/f")
+        if log_pixels() == dpi:
+            return
+    raise RuntimeError("LogPixels not set to %s" % dpi)
+
+
+@contextlib.contextmanager
+def display_scale(dpi):
+    """The prefix at `dpi` for the programs started meanwhile; afterwards at
+    96 dpi again (the value removed when there was none), whatever happens."""
+    missing = log_pixels() is None
+    try:
+        set_log_pixels(dpi)
+        yield
+    finally:
+        after = None if missing else 96
+        set_log_pixels(after)
         # The first program after a change of scale has Wine register its
         # fonts anew, which takes the emulated machine half a minute: that
         # program is this one, not the next test's.
         install.wine(wdrive.WDRIVE, "sleep", "0")
+        if log_pixels() != after:
+            set_log_pixels(after)
 
 
 def start(exe):
