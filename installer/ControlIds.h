@@ -18,6 +18,10 @@
 #define IDB_OK      11
 #define IDB_NO      12
 #define IDB_CANCEL  13
+// The same pictures drawn one and a half times as large (identifier plus
+// IDB_LARGER) and twice as large (plus twice IDB_LARGER), for larger
+// display scales.
+#define IDB_LARGER  100
 
 // The side picture of the main window (a JPEG as raw data).
 #define IDR_SIDE    20

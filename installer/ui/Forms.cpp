@@ -1,4 +1,5 @@
 #include "ui/Forms.h"
+#include "ui/Dpi.h"
 #include "ui/Gdi.h"
 #include "ui/Paint.h"
 
@@ -78,9 +79,12 @@ void LoadMemoText(HWND memo, WORD resource) {
     SetWindowTextA(memo, text.c_str());
 }
 
+// The width of each of a panel's bevels at `dpi`.
+int BevelWidth(const Control& panel, int dpi) { return Scale(panel.value ? panel.value : 1, dpi); }
+
 // A panel's docked controls stay inside its bevels.
-int BevelInset(const Control& panel) {
-    const int width = panel.value ? panel.value : 1;
+int BevelInset(const Control& panel, int dpi) {
+    const int width = BevelWidth(panel, dpi);
     int inset = 0;
     if (panel.settings & (OuterLowered | OuterRaised)) inset += width;
     if (panel.settings & (InnerLowered | InnerRaised)) inset += width;
@@ -124,21 +128,28 @@ void TForm::Create() {
 
     const DWORD style = WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
     const DWORD exStyle = design_.border == ToolWindow ? WS_EX_TOOLWINDOW : 0;
-    RECT r = {0, 0, design_.width, design_.height};
+    CreateWindowExA(exStyle, design_.className, design_.caption, style, 0, 0, 0, 0, mainWindow, nullptr, Instance(), this);
+    if (!mainWindow) mainWindow = hwnd_;
+    // Laid out for the dpi of the screen it opens on, the middle of the
+    // main one, whose frame the system's metrics describe.
+    dpi_ = DpiOf(hwnd_);
+    RECT r = {0, 0, Scale(design_.width, dpi_), Scale(design_.height, dpi_)};
     AdjustWindowRectEx(&r, style, FALSE, exStyle);
     const int width = r.right - r.left, height = r.bottom - r.top;
-    CreateWindowExA(exStyle, design_.className, design_.caption, style,
-                    (GetSystemMetrics(SM_CXSCREEN) - width) / 2, (GetSystemMetrics(SM_CYSCREEN) - height) / 2,
-                    width, height, mainWindow, nullptr, Instance(), this);
-    if (!mainWindow) mainWindow = hwnd_;
+    SetWindowPos(hwnd_, nullptr, (GetSystemMetrics(SM_CXSCREEN) - width) / 2, (GetSystemMetrics(SM_CYSCREEN) - height) / 2,
+                 width, height, SWP_NOZORDER | SWP_NOACTIVATE);
 
     for (int i = 0; i < design_.count; ++i) CreateControl(i);
     SetTabOrder();
+    DockAll();
+    FormCreate();
+}
+
+void TForm::DockAll() {
     Realign(0);
     for (int i = 0; i < design_.count; ++i) {
         if (Row(i).kind == Panel) Realign(Row(i).id);
     }
-    FormCreate();
 }
 
 void TForm::CreateControl(int index) {
@@ -158,26 +169,27 @@ void TForm::CreateControl(int index) {
 
     HWND parent = c.parent ? Item(c.parent) : hwnd_;
     HMENU id = reinterpret_cast<HMENU>(static_cast<UINT_PTR>(c.id));
+    const RECT r = ScaledPlace(c, dpi_);
+    const int width = r.right - r.left, height = r.bottom - r.top;
     HWND hwnd;
     if (c.settings & Wide) {
         // Only system controls: their captions in the descriptions are ASCII.
         wchar_t windowClass[16], caption[64];
         MultiByteToWideChar(CP_ACP, 0, traits.windowClass, -1, windowClass, 16);
         MultiByteToWideChar(CP_ACP, 0, c.caption, -1, caption, 64);
-        hwnd = CreateWindowExW(exStyle, windowClass, caption, style, c.left, c.top, c.width, c.height, parent, id,
+        hwnd = CreateWindowExW(exStyle, windowClass, caption, style, r.left, r.top, width, height, parent, id,
                                Instance(), nullptr);
     } else {
-        hwnd = CreateWindowExA(exStyle, traits.windowClass, c.caption, style, c.left, c.top, c.width, c.height, parent,
+        hwnd = CreateWindowExA(exStyle, traits.windowClass, c.caption, style, r.left, r.top, width, height, parent,
                                id, Instance(), nullptr);
     }
     Slot& slot = slots_[index];
     slot.hwnd = hwnd;
-    SendMessageA(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(FontHandle(FontOf(index))), FALSE);
+    Dress(index);
     if (checked) {
         SendMessageA(hwnd, BM_SETCHECK, BST_CHECKED, 0);
         SetWindowLongPtrA(hwnd, GWLP_USERDATA, 1);  // what RadioBecameChecked compares with
     }
-    if (c.kind == BitBtn && c.picture) slot.object = LoadBitmapA(Instance(), MAKEINTRESOURCEA(c.picture));
     if (c.kind == Image) slot.object = LoadPicture(c.picture);
     if (c.kind == ui::Gauge) {
         TGauge* gauge = new TGauge;
@@ -185,6 +197,30 @@ void TForm::CreateControl(int index) {
         slot.object = gauge;
     }
     if (c.kind == Memo && c.picture) LoadMemoText(hwnd, c.picture);
+}
+
+// A control's font, and a button's picture, for the form's dpi.
+void TForm::Dress(int index) {
+    Slot& slot = slots_[index];
+    SendMessageA(slot.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(FontHandle(FontOf(index), dpi_)), FALSE);
+    const Control& c = Row(index);
+    if (c.kind == BitBtn && c.picture) {
+        if (slot.object) DeleteObject(slot.object);
+        slot.object = LoadButtonPicture(c.picture, dpi_);
+    }
+}
+
+// The window moved to a screen of another scale: every control in its
+// place, with its font and picture, for the new dpi; then one repaint.
+void TForm::Rescale(int dpi) {
+    dpi_ = dpi;
+    for (int i = 0; i < design_.count; ++i) {
+        const RECT r = ScaledPlace(Row(i), dpi_);
+        SetWindowPos(slots_[i].hwnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
+        Dress(i);
+    }
+    DockAll();
+    RedrawWindow(hwnd_, nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_ALLCHILDREN);
 }
 
 // The tab order is the order of the siblings: each control goes to the end
@@ -208,7 +244,7 @@ void TForm::Realign(WORD parent) {
     RECT room;
     GetClientRect(parent ? Item(parent) : hwnd_, &room);
     if (parent) {
-        const int inset = Row(IndexOf(parent)).kind == Panel ? BevelInset(Row(IndexOf(parent))) : 0;
+        const int inset = Row(IndexOf(parent)).kind == Panel ? BevelInset(Row(IndexOf(parent)), dpi_) : 0;
         InflateRect(&room, -inset, -inset);
     }
     const Dock passes[] = {DockBottom, DockLeft, Fill};
@@ -226,8 +262,8 @@ void TForm::Realign(WORD parent) {
         for (int k = 0; k < count; ++k) {
             const Control& c = Row(order[k]);
             RECT place = room;
-            if (dock == DockBottom) room.bottom = place.top = place.bottom - c.height;
-            if (dock == DockLeft) room.left = place.right = place.left + c.width;
+            if (dock == DockBottom) room.bottom = place.top = place.bottom - Scale(c.height, dpi_);
+            if (dock == DockLeft) room.left = place.right = place.left + Scale(c.width, dpi_);
             MoveWindow(slots_[order[k]].hwnd, place.left, place.top, place.right - place.left, place.bottom - place.top, TRUE);
         }
     }
@@ -581,20 +617,20 @@ void TForm::PaintControl(int index, HDC dc) {
     GetClientRect(hwnd, &r);
     switch (c.kind) {
     case Panel:
-        PaintPanel(dc, r, c.settings, c.value ? c.value : 1, BackColour(index));
+        PaintPanel(dc, r, c.settings, BevelWidth(c, dpi_), BackColour(index));
         break;
     case GroupBox:
     case RadioGroup: {
         char caption[128];
         GetWindowTextA(hwnd, caption, sizeof caption);
-        PaintGroupBox(dc, r, caption, FontHandle(FontOf(index)), TextColour(index), BackColour(index));
+        PaintGroupBox(dc, r, caption, FontHandle(FontOf(index), dpi_), TextColour(index), BackColour(index), Scale(8, dpi_));
         break;
     }
     case Image:
-        PaintPicture(dc, r, static_cast<IPicture*>(slots_[index].object), BackColour(index));
+        PaintPicture(dc, r, static_cast<IPicture*>(slots_[index].object), BackColour(index), dpi_);
         break;
     case ui::Gauge:
-        static_cast<TGauge*>(slots_[index].object)->Paint(dc, r, FontHandle(FontOf(index)), TextColour(index));
+        static_cast<TGauge*>(slots_[index].object)->Paint(dc, r, FontHandle(FontOf(index), dpi_), TextColour(index));
         break;
     default:
         break;
@@ -606,8 +642,8 @@ void TForm::DrawButton(const DRAWITEMSTRUCT& item) {
     if (i < 0) return;
     char caption[64];
     GetWindowTextA(item.hwndItem, caption, sizeof caption);
-    DrawBitBtn(item, caption, static_cast<HBITMAP>(slots_[i].object), FontHandle(FontOf(i)), TextColour(i),
-               ButtonToPress(Default, GetFocus()) == i);
+    DrawBitBtn(item, caption, static_cast<HBITMAP>(slots_[i].object), FontHandle(FontOf(i), dpi_), TextColour(i),
+               ButtonToPress(Default, GetFocus()) == i, dpi_);
 }
 
 // ---- window procedures ------------------------------------------------------
@@ -646,12 +682,23 @@ LRESULT TForm::Message(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_CLOSE:
         Close();
         return 0;
+    case WM_DPICHANGED:
+        TakeDpi(HIWORD(wp), *reinterpret_cast<const RECT*>(lp));
+        return 0;
     case WM_DESTROY:
         if (hwnd_ == mainWindow) PostQuitMessage(0);
         return 0;
     default:
         return DefWindowProcA(hwnd_, msg, wp, lp);
     }
+}
+
+// Dragged onto a screen of another scale: the rectangle that the system
+// suggests, and the layout for the new dpi.
+void TForm::TakeDpi(int dpi, const RECT& suggested) {
+    SetWindowPos(hwnd_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                 suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    Rescale(dpi);
 }
 
 // The layer's own controls: containers pass their children's notifications
@@ -666,6 +713,13 @@ LRESULT CALLBACK TForm::ControlProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         return SendMessageA(GetAncestor(hwnd, GA_ROOT), msg, wp, lp);
     case WM_ERASEBKGND:
         return 1;
+    // The font that a control of the layer paints its caption in, for
+    // whoever asks, as the system's controls answer.
+    case WM_SETFONT:
+        SetWindowLongPtrA(hwnd, GWLP_USERDATA, static_cast<LONG_PTR>(wp));
+        return 0;
+    case WM_GETFONT:
+        return GetWindowLongPtrA(hwnd, GWLP_USERDATA);
     case WM_PAINT: {
         PaintDC dc(hwnd);
         TForm* form = FormOf(hwnd);

@@ -194,7 +194,13 @@ private:
     LRESULT Message(UINT msg, WPARAM wp, LPARAM lp);
     void CreateControl(int index);
     void SetTabOrder();
+    void DockAll();
     void Realign(WORD parent);
+    // Scaling to the display: the window's dpi, and the layout, fonts and
+    // pictures that follow it.
+    void Dress(int index);
+    void Rescale(int dpi);
+    void TakeDpi(int dpi, const RECT& suggested);
     void Command(WORD id, WORD code, HWND control);
     void Press(int index);
     bool RadioBecameChecked(HWND radio);
@@ -219,6 +225,7 @@ private:
     const ui::Window& design_;
     HWND hwnd_ = nullptr;
     HWND focus_ = nullptr;  // the control that had the focus when the form was left
+    int dpi_ = 96;          // what the window is laid out for
     bool modal_ = false;
     Slot slots_[MaxControls] = {};
 };

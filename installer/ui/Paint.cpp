@@ -1,4 +1,5 @@
 #include "ui/Paint.h"
+#include "ui/Dpi.h"
 #include "ui/Forms.h"
 #include "ui/Gdi.h"
 
@@ -7,9 +8,9 @@ namespace ui {
 namespace {
 
 struct CachedBrush { COLORREF colour; HBRUSH brush; };
-struct CachedFont { const Font* font; HFONT handle; };
+struct CachedFont { const Font* font; int dpi; HFONT handle; };
 CachedBrush brushes[12];
-CachedFont fonts[12];
+CachedFont fonts[24];  // the windows' fonts at two scales
 
 // Where the transparent colour of a button picture is: its bottom-left pixel.
 COLORREF TransparentColour(HDC image, const BITMAP& bm) { return GetPixel(image, 0, bm.bmHeight - 1); }
@@ -69,14 +70,14 @@ HBRUSH SolidBrush(COLORREF colour) {
     return GetSysColorBrush(COLOR_BTNFACE);  // more colours than the windows use
 }
 
-HFONT FontHandle(const Font& font) {
+HFONT FontHandle(const Font& font, int dpi) {
     for (CachedFont& f : fonts) {
         if (!f.handle) {
-            f = {&font, CreateFontA(font.height, 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL, 0, 0, 0,
+            f = {&font, dpi, CreateFontA(FontHeight(font, dpi), FontWidth(font, dpi), 0, 0, font.bold ? FW_BOLD : FW_NORMAL, 0, 0, 0,
                                     font.charset, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                                    DEFAULT_QUALITY, font.pitchAndFamily, font.face)};
+                                    DEFAULT_QUALITY, font.pitchAndFamily, FontFace(font, dpi))};
         }
-        if (f.font == &font) return f.handle;
+        if (f.font == &font && f.dpi == dpi) return f.handle;
     }
     return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
 }
@@ -91,7 +92,7 @@ void PaintPanel(HDC dc, RECT rect, DWORD settings, int bevelWidth, COLORREF back
     FillRect(dc, &rect, SolidBrush(back));
 }
 
-void PaintGroupBox(HDC dc, const RECT& rect, const char* caption, HFONT font, COLORREF text, COLORREF back) {
+void PaintGroupBox(HDC dc, const RECT& rect, const char* caption, HFONT font, COLORREF text, COLORREF back, int indent) {
     FillRect(dc, &rect, SolidBrush(back));
     Selected selectedFont(dc, font);
     TEXTMETRICA tm;
@@ -102,7 +103,7 @@ void PaintGroupBox(HDC dc, const RECT& rect, const char* caption, HFONT font, CO
     OffsetRect(&frame, -1, -1);
     FrameRect(dc, &frame, GetSysColorBrush(COLOR_BTNSHADOW));
     if (!*caption) return;
-    RECT label = {rect.left + 8, rect.top, rect.left + 8, rect.top + tm.tmHeight};
+    RECT label = {rect.left + indent, rect.top, rect.left + indent, rect.top + tm.tmHeight};
     DrawTextA(dc, caption, -1, &label, DT_LEFT | DT_SINGLELINE | DT_CALCRECT);
     SetTextColor(dc, text);
     SetBkColor(dc, back);
@@ -129,24 +130,30 @@ IPicture* LoadPicture(WORD resource) {
     return picture.Detach();
 }
 
-void PaintPicture(HDC dc, const RECT& rect, IPicture* picture, COLORREF back) {
+void PaintPicture(HDC dc, const RECT& rect, IPicture* picture, COLORREF back, int dpi) {
     OLE_HANDLE handle = 0;
     BITMAP bm = {};
+    int width = 0, height = 0;
     if (picture && SUCCEEDED(picture->get_Handle(&handle))) {
         HBITMAP bitmap = reinterpret_cast<HBITMAP>(static_cast<UINT_PTR>(handle));
         GetObject(bitmap, sizeof bm, &bm);
+        width = Scale(bm.bmWidth, dpi);
+        height = Scale(bm.bmHeight, dpi);
         MemoryDC image(dc);
         Selected selected(image, bitmap);
-        BitBlt(dc, 0, 0, bm.bmWidth, bm.bmHeight, image, 0, 0, SRCCOPY);
+        // Larger than drawn: smoothed, not blocky.
+        SetStretchBltMode(dc, HALFTONE);
+        SetBrushOrgEx(dc, 0, 0, nullptr);
+        StretchBlt(dc, 0, 0, width, height, image, 0, 0, bm.bmWidth, bm.bmHeight, SRCCOPY);
     }
-    const RECT right = {bm.bmWidth, rect.top, rect.right, rect.bottom};
-    const RECT below = {rect.left, bm.bmHeight, bm.bmWidth, rect.bottom};
+    const RECT right = {width, rect.top, rect.right, rect.bottom};
+    const RECT below = {rect.left, height, width, rect.bottom};
     FillRect(dc, &right, SolidBrush(back));
     FillRect(dc, &below, SolidBrush(back));
 }
 
 void DrawBitBtn(const DRAWITEMSTRUCT& item, const char* caption, HBITMAP glyph,
-                HFONT font, COLORREF text, bool active) {
+                HFONT font, COLORREF text, bool active, int dpi) {
     HDC dc = item.hDC;
     const bool down = item.itemState & ODS_SELECTED;
     const bool focused = item.itemState & ODS_FOCUS;
@@ -159,7 +166,7 @@ void DrawBitBtn(const DRAWITEMSTRUCT& item, const char* caption, HBITMAP glyph,
     DrawFrameControl(dc, &r, DFC_BUTTON, DFCS_BUTTONPUSH | (down ? DFCS_PUSHED : 0) | (disabled ? DFCS_INACTIVE : 0));
     InflateRect(&r, -2, -2);
 
-    // Picture and caption side by side, 4 pixels apart, centred together.
+    // Picture and caption side by side, 4 pixels (at 96 dpi) apart, centred together.
     Selected selectedFont(dc, font);
     SetBkMode(dc, TRANSPARENT);
     RECT textSize = {0, 0, 0, 0};
@@ -168,7 +175,7 @@ void DrawBitBtn(const DRAWITEMSTRUCT& item, const char* caption, HBITMAP glyph,
     if (glyph) GetObject(glyph, sizeof bm, &bm);
     const int images = bm.bmWidth >= 2 * bm.bmHeight && bm.bmHeight ? 2 : 1;
     const int gw = bm.bmWidth / images, gh = bm.bmHeight;
-    const int spacing = gw && *caption ? 4 : 0;
+    const int spacing = gw && *caption ? Scale(4, dpi) : 0;
     const int width = r.right - r.left, height = r.bottom - r.top;
     const int shift = down ? 1 : 0;
     const int gx = r.left + (width - gw - textSize.right - spacing + 1) / 2 + shift;
@@ -182,7 +189,7 @@ void DrawBitBtn(const DRAWITEMSTRUCT& item, const char* caption, HBITMAP glyph,
 
     if (focused) {
         RECT focus = item.rcItem;
-        InflateRect(&focus, -4, -4);
+        InflateRect(&focus, -Scale(4, dpi), -Scale(4, dpi));
         SetTextColor(dc, RGB(0, 0, 0));
         SetBkColor(dc, RGB(255, 255, 255));
         DrawFocusRect(dc, &focus);

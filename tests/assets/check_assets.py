@@ -142,8 +142,13 @@ def bmp4_pixels(data):
 
 
 class ButtonPictures(unittest.TestCase):
-    SIZES = {"next.bmp": (13, 13), "ok.bmp": (16, 16), "no.bmp": (16, 16),
-             "cancel.bmp": (32, 16)}
+    BASE = {"next": (13, 13), "ok": (16, 16), "no": (16, 16), "cancel": (32, 16)}
+    # Each picture also one and a half times and twice as large.
+    SIZES = {}
+    for name, (w, h) in BASE.items():
+        SIZES[name + ".bmp"] = (w, h)
+        SIZES[name + "-150.bmp"] = ((w * 3 + 1) // 2, (h * 3 + 1) // 2)
+        SIZES[name + "-200.bmp"] = (w * 2, h * 2)
 
     def test_sizes_and_transparent_ground(self):
         for name, size in self.SIZES.items():
@@ -161,34 +166,53 @@ class ButtonPictures(unittest.TestCase):
                 self.assertGreater(sum(c != ground for r in rows for c in r), 20, "an empty picture")
 
     def test_cancel_disabled_half_is_the_same_cross_in_grey(self):
-        w, h, palette, rows = bmp4_pixels(read(os.path.join(ASSETS, "cancel.bmp")))
-        ground = rows[-1][0]
-        left = {(x, y) for y in range(h) for x in range(16) if rows[y][x] != ground}
-        right = {(x - 16, y) for y in range(h) for x in range(16, 32)
-                 if rows[y][x] not in (ground, (255, 255, 255))}
-        self.assertEqual(left, right)
-        self.assertTrue(all(c == ground or c[0] == c[1] == c[2] for r in rows for c in r[16:]),
-                        "colour in the disabled half")
-        self.assertTrue(any(c[0] > 2 * c[1] for r in rows for c in r[:16] if c != ground),
-                        "the enabled cross is not red")
+        for name in ("cancel.bmp", "cancel-150.bmp", "cancel-200.bmp"):
+            with self.subTest(name):
+                w, h, palette, rows = bmp4_pixels(read(os.path.join(ASSETS, name)))
+                half = w // 2
+                ground = rows[-1][0]
+                left = {(x, y) for y in range(h) for x in range(half) if rows[y][x] != ground}
+                right = {(x - half, y) for y in range(h) for x in range(half, w)
+                         if rows[y][x] not in (ground, (255, 255, 255))}
+                self.assertEqual(left, right)
+                self.assertTrue(all(c == ground or c[0] == c[1] == c[2] for r in rows for c in r[half:]),
+                                "colour in the disabled half")
+                self.assertTrue(any(c[0] > 2 * c[1] for r in rows for c in r[:half] if c != ground),
+                                "the enabled cross is not red")
+
+    def test_larger_versions_keep_the_picture(self):
+        """A larger version, brought back to the 96-dpi size, is mostly the
+        96-dpi picture: the same shape, not another one."""
+        for name in self.BASE:
+            for suffix in ("-150", "-200"):
+                with self.subTest(name + suffix):
+                    w, h, _, small = bmp4_pixels(read(os.path.join(ASSETS, name + ".bmp")))
+                    bw, bh, _, big = bmp4_pixels(read(os.path.join(ASSETS, name + suffix + ".bmp")))
+                    same = sum(small[y][x] == big[y * bh // h][x * bw // w] for y in range(h) for x in range(w))
+                    self.assertGreater(same, 0.8 * w * h)
 
 
-def ico_image(data):
+def ico_image(data, index=0):
     reserved, kind, count = struct.unpack_from("<HHH", data)
     assert (reserved, kind) == (0, 1), "not an icon file"
-    w, h, colours, _, planes, bits, size, offset = struct.unpack_from("<BBBBHHII", data, 6)
+    w, h, colours, _, planes, bits, size, offset = struct.unpack_from("<BBBBHHII", data, 6 + 16 * index)
     return count, (w, h, colours, planes, bits), data[offset:offset + size], offset + size
 
 
 class Icons(unittest.TestCase):
-    def test_one_32x32_16_colour_image_each(self):
+    def test_32x32_16_colour_image_then_larger_ones(self):
         for name in ("window.ico", "setup.ico"):
             with self.subTest(name):
                 path = os.path.join(ASSETS, name)
                 data = read(path)
                 count, entry, image, end = ico_image(data)
-                self.assertEqual(count, 1)
+                self.assertEqual(count, 3)
                 self.assertEqual(entry, (32, 32, 16, 1, 4))
+                for index, size in ((1, 48), (2, 64)):
+                    _, larger, png, end = ico_image(data, index)
+                    self.assertEqual(larger[:2], (size, size))
+                    self.assertEqual(png[:8], b"\x89PNG\r\n\x1a\n")
+                    self.assertEqual(struct.unpack_from(">II", png, 16), (size, size))
                 self.assertEqual(end, len(data))
                 size, w, h, planes, bits, compression, used = bmp_info(image, 0)
                 self.assertEqual((size, w, h, planes, bits, compression), (40, 32, 64, 1, 4, 0))

@@ -1,7 +1,8 @@
 // wdrive: acts on another program's windows as a user would, for the tests.
 //
 // It runs under Wine in the same prefix (and on the same display) as the
-// program under test. Usage:
+// program under test, aware of the display's scale, so that every position
+// and size it reads or acts on is in the screen's own pixels. Usage:
 //
 //   wdrive serve              commands on stdin, one per line, arguments
 //                             separated by TABs; one answer line per command
@@ -48,6 +49,7 @@
 //                              key is queued; the program may not have seen
 //                              it yet when the answer comes: poll for its effect
 //   close WINDOW               the close box (WM_SYSCOMMAND SC_CLOSE)
+//   post WINDOW MSG [WPARAM]   posts message MSG (decimal) to the window
 //   msgbox [TIMEOUT]           waits for a message box: "CAPTION\tTEXT"
 //   start PATH [ARGS]          starts a program (the exact file, no extension
 //                              added): its process id
@@ -476,7 +478,7 @@ Answer Run(const Args& a) {
         return Ok();
     }
     if (c == "title" || c == "client" || c == "frame" || c == "enabled" || c == "visible" || c == "focus" ||
-        c == "close" || c == "key") {
+        c == "close" || c == "key" || c == "post") {
         Answer r = Resolve(a, false, top, ctl);
         if (!r.ok) return r;
         if (c == "title") return Ok(EscapeWide(WideTextOf(top)));
@@ -505,8 +507,11 @@ Answer Run(const Args& a) {
             if (!GetGUIThreadInfo(GetWindowThreadProcessId(top, nullptr), &info)) return Error("no thread info");
             return Ok(Number(info.hwndFocus && IsChild(top, info.hwndFocus) ? GetDlgCtrlID(info.hwndFocus) : 0));
         }
-        if (c == "close") {
-            PostMessageA(top, WM_SYSCOMMAND, SC_CLOSE, 0);
+        if (c == "close" || c == "post") {
+            const bool close = c == "close";
+            if (!close && a.size() < 3) return Error("missing arguments");
+            PostMessageA(top, close ? WM_SYSCOMMAND : std::strtoul(a[2].c_str(), nullptr, 10),
+                         close ? SC_CLOSE : a.size() > 3 ? std::strtoul(a[3].c_str(), nullptr, 10) : 0, 0);
             return Ok();
         }
         WORD vk, modifier;
@@ -641,6 +646,7 @@ int Serve() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    SetProcessDPIAware();
     if (argc < 2) {
         std::fprintf(stderr, "usage: wdrive serve | wdrive COMMAND ARGS...\n");
         return 2;

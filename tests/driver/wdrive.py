@@ -229,6 +229,9 @@ class Driver:
     def close_window(self, window):
         return self("close", window)
 
+    def post(self, window, message, wparam=0):
+        return self("post", window, message, wparam)
+
     def msgbox(self, timeout=20000):
         caption, _, text = self.raw("msgbox", timeout).partition("\t")
         return unescape(caption), unescape(text)

@@ -14,7 +14,7 @@ using namespace ui;
 namespace {
 
 enum ProbeControl : WORD {
-    Probe_Show = 1, Probe_Log, Probe_GaugeRun, Probe_Gauge, Probe_Hide,
+    Probe_Show = 1, Probe_Log, Probe_GaugeRun, Probe_Gauge, Probe_Hide, Probe_Dpi,
     Dialog_Next = 11, Dialog_Cancel, Dialog_Ok, Dialog_Check, Dialog_Group, Dialog_Accept, Dialog_Refuse,
 };
 
@@ -28,8 +28,9 @@ const Control MainControls[] = {
   {Probe_Log,      Edit,   0,      10, 45, 380, 21,    Fixed, 2, "",        ReadOnly | Sunken,         BtnFace, nullptr,     0,      0},
   {Probe_Gauge,    Gauge,  0,      10, 80, 200, 22,    Fixed, 3, "",        Hidden,                    BtnFace, &WhiteBold8, 0,      0},
   {Probe_Hide,     Button, 0,     190, 10,  75, 25,    Fixed, 1, "Hide",    0,                         BtnFace, nullptr,     0,      0},
+  {Probe_Dpi,      Button, 0,     280, 10,  75, 25,    Fixed, 4, "192 dpi", 0,                         BtnFace, nullptr,     0,      0},
 };
-const Window MainWindow = {"TProbeMain", "probe", 400, 120, SingleBorder, SkyBlue, &Sans8, 0, MainControls, 5};
+const Window MainWindow = {"TProbeMain", "probe", 400, 120, SingleBorder, SkyBlue, &Sans8, 0, MainControls, 6};
 
 const Control DialogControls[] = {
 //  control         kind         parent        left top width height dock  tab caption    settings             colour      font     picture     value
@@ -58,6 +59,7 @@ protected:
 
 private:
     void RunGauge();
+    void MoveToLargerScreen();
 };
 
 class TProbeDialog : public TForm {
@@ -79,6 +81,23 @@ void TProbeMain::Clicked(WORD control) {
     }
     if (control == Probe_GaugeRun) RunGauge();
     if (control == Probe_Hide) SetVisible(Probe_Hide, false);  // with the focus, as a user presses it
+    if (control == Probe_Dpi) MoveToLargerScreen();
+}
+
+// What the system sends when the window is dragged onto a screen at 192 dpi:
+// the new dpi, and a suggested rectangle twice as large at the same place.
+// The log then gets the height of the field's new font.
+void TProbeMain::MoveToLargerScreen() {
+    RECT r;
+    GetWindowRect(Handle(), &r);
+    r.right += r.right - r.left;
+    r.bottom += r.bottom - r.top;
+    SendMessageA(Handle(), WM_DPICHANGED, MAKEWPARAM(192, 192), reinterpret_cast<LPARAM>(&r));
+    LOGFONTA font;
+    GetObjectA(reinterpret_cast<HFONT>(SendMessageA(Item(Probe_Log), WM_GETFONT, 0, 0)), sizeof font, &font);
+    char event[32];
+    wsprintfA(event, "font=%ld", font.lfHeight);
+    Log(event);
 }
 
 bool Near(COLORREF a, COLORREF b) {

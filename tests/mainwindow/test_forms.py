@@ -1,7 +1,8 @@
 """The window layer beyond the main window, on forms_probe.exe: modal showing
 and results, the disabled owner, Enter and Esc, accelerators, radio buttons
 that report becoming checked, state kept between showings, the close box of
-a modal form, and a gauge that paints itself while no message loop runs."""
+a modal form, a gauge that paints itself while no message loop runs, and
+a move onto a screen of another scale."""
 import os
 import sys
 
@@ -13,7 +14,7 @@ Failures = wdrive.Failures
 
 PROBE = os.path.join(wdrive.BUILD_DIR, "tests", "mainwindow", "forms_probe.exe")
 MAIN, DIALOG = "class:TProbeMain", "class:TProbeDialog"
-SHOW, LOG, GAUGE_RUN, GAUGE, HIDE = 1, 2, 3, 4, 5
+SHOW, LOG, GAUGE_RUN, GAUGE, HIDE, DPI = 1, 2, 3, 4, 5, 6
 NEXT, CANCEL, OK, CHECK, ACCEPT, REFUSE = 11, 12, 13, 14, 16, 17
 
 
@@ -120,6 +121,23 @@ def main():
         d.key(DIALOG, "esc")
         events_after(9)
         f.check("Enter after the focus moved on", log().split(";")[9], "result=2")
+
+        # Onto a screen at 192 dpi: the suggested rectangle, every control
+        # at twice its place and size, the font at 8 points for 192 dpi.
+        before = d.client(MAIN)
+        d.click(MAIN, DPI)
+        events_after(10)
+        f.check("font after the move", log().split(";")[10], "font=-21")
+        f.check("window takes the suggested rectangle", d.client(MAIN)[4:],
+                before[4:6] + (2 * before[6], 2 * before[7]))
+        for control, rect in ((SHOW, (20, 20, 150, 50)), (LOG, (20, 90, 760, 42)), (GAUGE, (20, 160, 400, 44)),
+                              (DPI, (560, 20, 150, 50))):
+            f.check("control %d at 192 dpi" % control, d.rect(MAIN, control), rect)
+        shot_of(d, "forms-probe-192-dpi")
+        d.click(MAIN, SHOW)       # still a working window
+        d.wait(DIALOG)
+        d.key(DIALOG, "esc")
+        events_after(11)
         d.close_window(MAIN)
         f.check("exit code", wdrive.wait_exit(probe), 0)
     f.done()
