@@ -3,8 +3,9 @@
 #include "FolderChanges.h"
 #include "ui/Forms.h"
 
-// The outcome of one press of Next. Each later step that fails overwrites
-// it, so the report names the latest failing step.
+// The outcome of one press of Next. The files change together or not at all,
+// so the first of their steps that fails is the one named; a failed registry
+// write, which comes after them, overwrites it.
 enum InstallStatus {
     CopyFailed     = -333,
     Installed      = 1,
