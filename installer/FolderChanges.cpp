@@ -58,6 +58,21 @@ bool WriteChecked(const Text& path, const void* data, DWORD size) {
            FlushFileBuffers(file.Get()) && HoldsExactly(file.Get(), static_cast<const BYTE*>(data), size);
 }
 
+// `path` with its file name as the folder holds it, whose letter case may
+// differ from the one asked for.
+Text AsStored(const Text& path) {
+    WIN32_FIND_DATAA found;
+    const HANDLE find = FindFirstFileA(path.c_str(), &found);
+    if (find == INVALID_HANDLE_VALUE) return path;
+    FindClose(find);
+    // The stored name differs from the asked one in letter case at most, so
+    // it is as long; a name from a short (8.3) alias is not.
+    const unsigned length = lstrlenA(found.cFileName);
+    if (length >= path.size() || (path[path.size() - length - 1] != '\\' && path[path.size() - length - 1] != ':'))
+        return path;
+    return path.Left(path.size() - length) + found.cFileName;
+}
+
 Text Staged(const Text& path) { return path + StagedSuffix; }
 Text Aside(const Text& path) { return path + AsideSuffix; }
 
@@ -133,8 +148,9 @@ bool FolderChanges::MoveAside(const Text& path) {
     const DWORD attributes = GetFileAttributesA(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
         return false;
-    // A file of the aside name is one that an interrupted run left.
-    if (!Move(path, Aside(path), MOVEFILE_REPLACE_EXISTING)) return false;
+    // A file of the aside name is one that an interrupted run left. Undoing
+    // the move gives the file back its name as it was, letter case and all.
+    if (!Move(AsStored(path), Aside(path), MOVEFILE_REPLACE_EXISTING)) return false;
     aside_.Add(Aside(path));
     return true;
 }

@@ -746,6 +746,9 @@ def read_only():
         shutil.rmtree(private, ignore_errors=True)
     atexit.register(cleanup)
     subprocess.run(["cp", "-a", PREFIX, os.path.join(private, "prefix")], check=True)
+    # This Wine names its server's folder in a file of the prefix: the copy gets its own.
+    if os.path.lexists(os.path.join(private, "prefix", "wineserver")):
+        os.remove(os.path.join(private, "prefix", "wineserver"))
     os.makedirs(os.path.join(private, "home"))
     for exe in (SETUP, wdrive.WDRIVE):
         shutil.copy(exe, private)
