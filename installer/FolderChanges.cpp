@@ -120,9 +120,9 @@ FolderChanges::Outcome FolderChanges::Commit() {
             Undo();
             return RenamingFailed;
         }
-    // Everything is in place: what was moved aside can go. A file that will
-    // not go now (another program opened it meanwhile) is none of the
-    // installation's any more.
+    // Everything is in place: what was moved aside can go. Only a file that
+    // another program opened since the check for files in use stays, under
+    // its aside name.
     for (unsigned i = 0; i < aside_.Count(); ++i) DeleteFileA(aside_[i].c_str());
     aside_.Clear();
     movedFrom_.Clear();

@@ -169,7 +169,7 @@ def start(d, folder, exe=None):
     Browse would."""
     setup = wdrive.start(exe or SETUP)
     STARTED.append(setup)
-    d.wait(MAIN, 60000)  # a cold start on a busy machine takes a while
+    d.wait(MAIN)
     d.settext(MAIN, IDS["Form2_Edit1"], folder)
     return setup
 
