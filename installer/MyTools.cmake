@@ -11,7 +11,7 @@
 # log that setup.exe and the uninstaller share), payload and payload_without_manifest
 # (object libraries of resources). add_payload_library() makes more variants.
 
-add_library(mytools STATIC ${CMAKE_CURRENT_LIST_DIR}/MyTools.cpp
+add_library(mytools STATIC ${CMAKE_CURRENT_LIST_DIR}/MyTools.cpp ${CMAKE_CURRENT_LIST_DIR}/FolderChanges.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Switches.cpp ${CMAKE_CURRENT_LIST_DIR}/InstallLog.cpp)
 target_link_libraries(mytools PRIVATE installer_flags)
 target_include_directories(mytools PUBLIC ${CMAKE_CURRENT_LIST_DIR})
@@ -45,25 +45,34 @@ add_custom_target(payload_sources DEPENDS ${payload_tool} ${payload_stamp})
 set_property(GLOBAL PROPERTY PAYLOAD_BUILD
   "${payload_tool}" "${payload_manifest}" "${payload_files}" "${payload_stamp}")
 
-# add_payload_library(<target> [WITHOUT <resource>...]): an object library of
-# the payload's resources, optionally with some left out. The script is
-# written anew whenever the manifest, a payload file or TovrelX.dll changes.
+# add_payload_library(<target> [WITHOUT <resource>...] [FILES <folder> STAMP
+# <file> TOVRELX <file>]): an object library of the payload's resources,
+# optionally with some left out, or with the payload files of another folder
+# (made by the build, its STAMP the output that depends on) and another
+# event-text library. The script is written anew whenever the manifest, a
+# payload file or TovrelX.dll changes.
 function(add_payload_library target)
-  cmake_parse_arguments(P "" "" "WITHOUT" ${ARGN})
+  cmake_parse_arguments(P "" "FILES;STAMP;TOVRELX" "WITHOUT" ${ARGN})
   get_property(build GLOBAL PROPERTY PAYLOAD_BUILD)
   list(GET build 0 tool)
   list(GET build 1 manifest)
   list(GET build 2 files)
   list(SUBLIST build 3 1 stamp)
+  set(tovrelx ${DIST_DIR}/TovrelX.dll)
+  if(P_FILES)
+    set(files ${P_FILES})
+    set(stamp ${P_STAMP})
+    set(tovrelx ${P_TOVRELX})
+  endif()
   set(rc ${CMAKE_CURRENT_BINARY_DIR}/${target}.rc)
   set(without)
   foreach(name IN LISTS P_WITHOUT)
     list(APPEND without --without ${name})
   endforeach()
   add_custom_command(OUTPUT ${rc}
-    COMMAND ${tool} rc ${manifest} ${files} ${DIST_DIR}/TovrelX.dll ${rc} ${without}
+    COMMAND ${tool} rc ${manifest} ${files} ${tovrelx} ${rc} ${without}
     DEPFILE ${rc}.d
-    DEPENDS ${tool} ${manifest} ${stamp} TovrelX
+    DEPENDS ${tool} ${manifest} ${stamp} ${tovrelx} TovrelX
     COMMENT "Payload resource script ${target}.rc")
   add_library(${target} OBJECT ${rc})
   add_dependencies(${target} payload_sources)

@@ -6,20 +6,6 @@
 
 namespace {
 
-// Closes a file when it goes out of scope.
-class FileHandle {
-public:
-    explicit FileHandle(HANDLE h) : h_(h) {}
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-    ~FileHandle() { if (IsOpen()) CloseHandle(h_); }
-    bool IsOpen() const { return h_ != INVALID_HANDLE_VALUE; }
-    HANDLE Get() const { return h_; }
-
-private:
-    HANDLE h_;
-};
-
 bool IsOneOf(char c, const char* set) {
     for (; *set; ++set)
         if (c == *set) return true;
@@ -65,25 +51,14 @@ void CreateFolders(const Text& path) {
     }
 }
 
-// Replaces `path` with exactly `size` bytes of `data` in one write. A full
-// disk can report success having written less (Wine does), so the count of
-// bytes written decides.
-bool WriteWholeFile(const Text& path, const void* data, DWORD size) {
-    FileHandle file(CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                                CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.IsOpen()) return false;
-    DWORD written = 0;
-    return WriteFile(file.Get(), data, size, &written, nullptr) && written == size;
-}
-
 // Writes the manifest's files, all lines but the last, stopping at the first
 // that fails. The counters are 16 bits wide: a manifest holds at most 65,535
 // files besides its version line.
-bool ExtractEntries(const Text& folder, const TextList& lines, TGauge& gauge) {
+bool ExtractEntries(const Text& folder, const TextList& lines, TGauge& gauge, FolderChanges& changes) {
     const HMODULE self = GetModuleHandleA(nullptr);
     const WORD entries = static_cast<WORD>(lines.Count() > 0 ? lines.Count() - 1 : 0);
     for (WORD i = 0; i < entries; ++i) {
-        if (!ExtractResourceToFile(self, folder, ResourceNameOf(lines[i]), lines[i]))
+        if (!ExtractResourceToFile(self, folder, ResourceNameOf(lines[i]), lines[i], changes))
             return false;
         gauge.AddProgress(1);
     }
@@ -122,7 +97,14 @@ bool LoadResourceLines(const char* name, TextList& lines, Text& error) {
     return true;
 }
 
-bool ExtractResourceToFile(HMODULE module, const Text& folder, const Text& resourceName, const Text& entry) {
+Text PathInFolder(const Text& folder, const char* name) {
+    const int last = LastDelimiter(folder, "\\");
+    if (name[0] == '\\' && last >= 0 && static_cast<unsigned>(last) + 1 == folder.size()) ++name;
+    return folder + name;
+}
+
+bool ExtractResourceToFile(HMODULE module, const Text& folder, const Text& resourceName, const Text& entry,
+                           FolderChanges& changes) {
     const void* data = nullptr;
     DWORD size = 0;
     if (!ResourceBytes(module, resourceName.c_str(), data, size)) return false;
@@ -130,21 +112,38 @@ bool ExtractResourceToFile(HMODULE module, const Text& folder, const Text& resou
     const int folderEnd = LastDelimiter(entry, "\\:");
     if (folderEnd >= 0)
         CreateFolders(folder + entry.Left(folderEnd + 1));
-    return WriteWholeFile(folder + entry, data, size);
+    return changes.Stage(folder + entry, data, size);
 }
 
-bool ExtractAllFiles(const Text& folder, TGauge& gauge) {
-    const Text target = folder + "\\";
+bool ExtractAllFiles(const Text& folder, TGauge& gauge, FolderChanges& changes) {
+    const Text target = PathInFolder(folder, "\\");
     TextList lines;
     Text error;
     if (!LoadResourceLines("file_lst", lines, error))
         return false;
     gauge.SetProgress(0);
     gauge.SetMaxValue(static_cast<int>(lines.Count()) - 1);
-    const bool written = ExtractEntries(target, lines, gauge);
-    // The manifest's own copy goes, complete or not, once the manifest was read.
-    DeleteFileA((target + "file.lst").c_str());
-    return written;
+    if (!ExtractEntries(target, lines, gauge, changes)) return false;
+    // The manifest's own copy is written like every other file and not kept;
+    // one that an earlier run left goes with the installation's changes.
+    const Text manifestCopy = target + "file.lst";
+    changes.Unstage(manifestCopy);
+    changes.Remove(manifestCopy);
+    return true;
+}
+
+bool IsFileInUse(const Text& path) {
+    // Write and delete access is what replacing the file needs; a program
+    // that shares neither, or runs from the file, keeps it.
+    const HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE | DELETE,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+        CloseHandle(file);
+        return false;
+    }
+    const DWORD error = GetLastError();
+    return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
 }
 
 // ---- shell links ----------------------------------------------------------------

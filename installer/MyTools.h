@@ -6,6 +6,7 @@
 // exceptions.
 #pragma once
 #include <windows.h>
+#include "FolderChanges.h"
 #include "Text.h"
 
 class TGauge;
@@ -22,12 +23,26 @@ Text FileBaseName(const Text& path);
 // there is no such resource.
 bool LoadResourceLines(const char* name, TextList& lines, Text& error);
 
-// Writes one resource to folder + entry; `folder` ends in a backslash.
-bool ExtractResourceToFile(HMODULE module, const Text& folder, const Text& resourceName, const Text& entry);
+// A path in `folder`, the folder text as the user gave it: the folder, then
+// `name`, which begins with a backslash. A folder that ends in a backslash
+// already (a drive's root, "D:\") does not get a second one.
+Text PathInFolder(const Text& folder, const char* name);
 
-// Writes every file of the manifest into `folder` (no trailing backslash),
-// advancing `gauge`; deletes the manifest's own copy at the end.
-bool ExtractAllFiles(const Text& folder, TGauge& gauge);
+// Writes one resource to folder + entry, staged in `changes`: complete and
+// checked beside its final name, placed when `changes` is committed.
+// `folder` ends in a backslash.
+bool ExtractResourceToFile(HMODULE module, const Text& folder, const Text& resourceName, const Text& entry,
+                           FolderChanges& changes);
+
+// Writes every file of the manifest into `folder` (as the user gave it),
+// staged in `changes`, advancing `gauge` file by file; the manifest's own
+// copy is only checked, and one left in the folder is to be removed. True
+// when every file is staged; nothing is in place before `changes` commits.
+bool ExtractAllFiles(const Text& folder, TGauge& gauge, FolderChanges& changes);
+
+// True when another program holds the file open in a way that keeps it from
+// being replaced or deleted (a running program, an open help file).
+bool IsFileInUse(const Text& path);
 
 // Creates `folder` (no trailing backslash) and every missing folder above
 // it. What cannot be made is left for the caller's own test to find.

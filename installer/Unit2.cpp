@@ -80,15 +80,6 @@ const Caption ShortcutCaptions[] = {
     {Form3_BitBtn2,   "No"},
 };
 
-// The outcome of one press of Next. Each later step that fails overwrites
-// it, so the report names the latest failing step.
-enum InstallStatus {
-    CopyFailed     = -333,
-    Installed      = 1,
-    LanguageFailed = -444,
-    RegistryFailed = -222,
-};
-
 struct StatusLine {
     InstallStatus status;
     const char* line;
@@ -139,7 +130,30 @@ const char* FailureLine(InstallStatus status) {
     return "";
 }
 
+// Adds `name` unless the list holds it already, in any letter case.
+void AddOnce(TextList& names, const Text& name) {
+    for (unsigned i = 0; i < names.Count(); ++i)
+        if (lstrcmpiA(names[i].c_str(), name.c_str()) == 0) return;
+    names.Add(name);
+}
+
 }  // namespace
+
+void FilesInUse(const Text& folder, TextList& inUse) {
+    TextList names;  // every file that the installation writes, removes or renames
+    TextList lines;
+    Text error;
+    if (LoadResourceLines("file_lst", lines, error))
+        for (unsigned i = 0; i + 1 < lines.Count(); ++i) AddOnce(names, PathInFolder(folder, "\\") + lines[i]);
+    for (const char* name : LeftOvers) AddOnce(names, PathInFolder(folder, name));
+    for (const Rename& r : LanguageFiles) {
+        AddOnce(names, PathInFolder(folder, r.from));
+        AddOnce(names, PathInFolder(folder, r.to));
+    }
+    inUse.Clear();
+    for (unsigned i = 0; i < names.Count(); ++i)
+        if (IsFileInUse(names[i])) inUse.Add(names[i]);
+}
 
 TForm2::TForm2() : TForm(Form2Window) {}
 
@@ -176,20 +190,51 @@ void TForm2::RG1Click() {
 void TForm2::BtnDalejClick() {
     if (!ShowLicence()) return;
     if (!TargetFolderExists()) return;
+    if (!FilesFree()) return;
 
-    InstallStatus status = CopyFailed;
     ShowProgress("Copy files to target folder...");
     SetVisible(Form2_G1, true);
     Repaint();
 
-    if (ExtractAllFiles(GetText(Form2_Edit1), Gauge(Form2_G1))) status = Installed;
-    RemoveLeftOvers();
-    if (!RenameLanguageFiles()) status = LanguageFailed;
+    InstallStatus status = InstallFiles();
     if (!WriteRegistryString(LocalesKey, InTarget(InstalledProgram), ResourceExtension))
         status = RegistryFailed;
 
     if (status == Installed) ReportInstalled();
     else ReportFailed(FailureLine(status));
+}
+
+// The extraction, the removal of left-overs and the renames, as one change
+// of the folder: it takes effect only when every file is written and every
+// rename can be made; otherwise every file of the folder stays as it was, and
+// the status names the step that failed.
+InstallStatus TForm2::InstallFiles() {
+    FolderChanges changes;
+    if (!ExtractAllFiles(GetText(Form2_Edit1), Gauge(Form2_G1), changes)) return CopyFailed;
+    RemoveLeftOvers(changes);
+    RenameLanguageFiles(changes);
+    switch (changes.Commit()) {
+    case FolderChanges::Done:           return Installed;
+    case FolderChanges::PlacingFailed:  return CopyFailed;
+    case FolderChanges::RenamingFailed: return LanguageFailed;
+    }
+    return CopyFailed;
+}
+
+// Nothing is written while a file that the installation replaces or removes
+// is in use; the user may close the program that holds it and look again.
+// False when the user gives up: nothing has changed then.
+bool TForm2::FilesFree() {
+    for (;;) {
+        TextList inUse;
+        FilesInUse(GetText(Form2_Edit1), inUse);
+        if (inUse.Count() == 0) return true;
+        Text message("These files are in use by another program:\r\n");
+        for (unsigned i = 0; i < inUse.Count(); ++i) message += Text("\r\n") + inUse[i];
+        message += "\r\n\r\nClose TarviX and its help, then press Retry.";
+        if (MessageBoxText(message.c_str(), "Files in use", MB_RETRYCANCEL | MB_ICONWARNING) != IDRETRY)
+            return false;
+    }
 }
 
 // The folder as the user gave it, created with every missing parent when it
@@ -212,19 +257,15 @@ void TForm2::ShowProgress(const char* line) {
 }
 
 // A path in the target folder: the folder text as shown, then `name`, which
-// begins with a backslash. Nothing normalises the folder text.
-Text TForm2::InTarget(const char* name) const { return GetText(Form2_Edit1) + name; }
+// begins with a backslash.
+Text TForm2::InTarget(const char* name) const { return PathInFolder(GetText(Form2_Edit1), name); }
 
-void TForm2::RemoveLeftOvers() {
-    for (const char* name : LeftOvers) DeleteFileA(InTarget(name).c_str());
+void TForm2::RemoveLeftOvers(FolderChanges& changes) const {
+    for (const char* name : LeftOvers) changes.Remove(InTarget(name));
 }
 
-// Both renames are tried; false when either fails.
-bool TForm2::RenameLanguageFiles() {
-    bool renamed = true;
-    for (const Rename& r : LanguageFiles)
-        if (!MoveFileA(InTarget(r.from).c_str(), InTarget(r.to).c_str())) renamed = false;
-    return renamed;
+void TForm2::RenameLanguageFiles(FolderChanges& changes) const {
+    for (const Rename& r : LanguageFiles) changes.Rename(InTarget(r.from), InTarget(r.to));
 }
 
 void TForm2::ReportInstalled() {

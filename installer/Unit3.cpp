@@ -31,7 +31,7 @@ const Window Form3Window = {
 // it now: on the desktop or in the Start-menu group.
 bool CreateShortcut(bool desktop, Text& error) {
     const Text folder = Form2->GetText(Form2_Edit1);
-    return CreateShellLink(folder + "\\TarviX.exe", " ", folder, "Movra", desktop, error);
+    return CreateShellLink(PathInFolder(folder, "\\TarviX.exe"), " ", folder, "Movra", desktop, error);
 }
 
 }  // namespace

@@ -2,10 +2,12 @@
 // program, built and run during the build; it reads the manifest with the
 // installer's own rules (installer/Manifest.h).
 //
-//   payload-rc standins MANIFEST DIR
+//   payload-rc standins MANIFEST DIR [--earlier]
 //       Writes a stand-in for each payload file into DIR: a file of the
 //       shipped file's size, plainly marked as a stand-in in its first bytes,
-//       so that an installer built without the real files is complete.
+//       so that an installer built without the real files is complete. With
+//       --earlier, those of an earlier edition, for installers that tests
+//       upgrade from: other bytes, two thirds of the size.
 //
 //   payload-rc rc MANIFEST FILES TOVRELX OUT.rc [--without NAME]...
 //       Writes the resource script that embeds the payload under language
@@ -156,8 +158,10 @@ const ShippedFile* ShippedFileOf(const Entry& entry) {
     return nullptr;
 }
 
-std::string StandIn(const std::string& entry, unsigned size) {
-    const std::string mark = "TarviX payload stand-in: " + entry + ", " + std::to_string(size) +
+std::string StandIn(const std::string& entry, unsigned size, bool earlier) {
+    if (earlier) size = size / 3 * 2;
+    const std::string mark = std::string("TarviX payload stand-in") + (earlier ? " (earlier edition)" : "") + ": " +
+                             entry + ", " + std::to_string(size) +
                              " bytes. Not the real file: build with PAYLOAD_DIR set to the folder of the real files.\r\n";
     std::string bytes;
     bytes.reserve(size + mark.size());
@@ -166,7 +170,7 @@ std::string StandIn(const std::string& entry, unsigned size) {
     return bytes;
 }
 
-void WriteStandIns(const fs::path& manifest, const fs::path& dir) {
+void WriteStandIns(const fs::path& manifest, const fs::path& dir, bool earlier) {
     for (const Entry& entry : ReadManifest(manifest)) {
         if (SourceOf(entry) != Source::PayloadFile) continue;
         const ShippedFile* shipped = ShippedFileOf(entry);
@@ -174,7 +178,7 @@ void WriteStandIns(const fs::path& manifest, const fs::path& dir) {
             throw Failure{"\"" + entry.line + "\" (line " + std::to_string(entry.lineNumber) + " of " +
                           manifest.string() + ") is no shipped payload file, so there is no stand-in for it: "
                           "build with PAYLOAD_DIR set to a folder that holds it"};
-        WriteBytes(HostPath(dir, entry.line), StandIn(entry.line, shipped->size));
+        WriteBytes(HostPath(dir, entry.line), StandIn(entry.line, shipped->size, earlier));
     }
     WriteBytes(dir / "standins.stamp", "");
 }
@@ -215,7 +219,7 @@ void WriteResourceScript(const RcRequest& r) {
 
 int Usage() {
     std::fprintf(stderr,
-                 "usage: payload-rc standins MANIFEST DIR\n"
+                 "usage: payload-rc standins MANIFEST DIR [--earlier]\n"
                  "       payload-rc rc MANIFEST FILES TOVRELX OUT.rc [--without NAME]...\n");
     return 2;
 }
@@ -225,8 +229,8 @@ int Usage() {
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     try {
-        if (args.size() == 3 && args[0] == "standins") {
-            WriteStandIns(args[1], args[2]);
+        if ((args.size() == 3 || (args.size() == 4 && args[3] == "--earlier")) && args[0] == "standins") {
+            WriteStandIns(args[1], args[2], args.size() == 4);
             return 0;
         }
         if (args.size() >= 5 && args[0] == "rc") {

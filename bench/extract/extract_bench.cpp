@@ -48,7 +48,8 @@ std::vector<std::string> Entries() {
 double TimeExtraction(const std::string& folder) {
     TGauge gauge;
     const double start = Now();
-    const bool ok = ExtractAllFiles(folder.c_str(), gauge);
+    FolderChanges changes;
+    const bool ok = ExtractAllFiles(folder.c_str(), gauge, changes) && changes.Commit() == FolderChanges::Done;
     const double ms = Now() - start;
     if (!ok) {
         std::printf("extraction into %s failed\n", folder.c_str());
@@ -79,7 +80,11 @@ int main() {
     // The copy's source: one complete extraction, the manifest's copy included.
     const std::string source = testfiles::Fresh(base + "\\source");
     TimeExtraction(source);
-    ExtractResourceToFile(GetModuleHandleA(nullptr), (source + "\\").c_str(), "FILE_LST", "file.lst");
+    {
+        FolderChanges manifest;
+        ExtractResourceToFile(GetModuleHandleA(nullptr), (source + "\\").c_str(), "FILE_LST", "file.lst", manifest);
+        manifest.Commit();
+    }
     unsigned long long bytes = 0;
     for (const std::string& e : entries) {
         std::string content;

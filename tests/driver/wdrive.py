@@ -178,7 +178,9 @@ class Driver:
             raise DriverError("%s: %s" % (" ".join(str(a) for a in args), value))
         return value
 
-    def wait(self, window, timeout=20000):
+    def wait(self, window, timeout=60000):
+        # A program's first start after the prefix's server has gone idle
+        # takes well over 20 s under the emulator on a busy machine.
         return self("wait", window, timeout)
 
     def waitgone(self, window, timeout=20000):

@@ -1,11 +1,13 @@
 """The installation behind Next, on the real setup.exe, driven as a user would.
 
 Usage: test_install.py CASE PAYLOAD_FOLDER, with CASE one of fresh, decline,
-no_drive, over_earlier, failures (see the functions of the same names) and
-PAYLOAD_FOLDER the folder of the payload files that the build embedded.
-Every case works below C:\\install-tests of the build tree's own prefix and
-removes its folders and registry values again. Screenshots are kept in
-BUILD_DIR/screenshots.
+no_drive, over_earlier, failures, earlier, in_use, full_disk, read_only,
+drive_root (see the functions of the same names) and PAYLOAD_FOLDER the
+folder of the payload files that the build embedded. Every case works below
+C:\\install-tests of the build tree's own prefix, or on drives of its own,
+and removes its folders, drives and registry values again; only the earlier
+installation that the upgrade cases start from stays for them. Screenshots
+are kept in BUILD_DIR/screenshots.
 """
 import atexit
 import os
@@ -28,8 +30,14 @@ SHORTCUTS = "class:TForm3"
 BOX = "class:#32770"
 SETUP = os.path.join(wdrive.DIST_DIR, "setup.exe")
 PAYLOAD = sys.argv[2] if len(sys.argv) > 2 else ""
-DRIVE_C = os.path.join(wdrive.BUILD_DIR, "wineprefix", "drive_c")
+HERE = os.path.join(wdrive.BUILD_DIR, "tests", "install")
+# setup_earlier.exe installs an earlier edition, whose files it carries here.
+SETUP_EARLIER = os.path.join(HERE, "setup_earlier.exe")
+EARLIER_PAYLOAD = os.path.join(HERE, "payload-earlier")
+PREFIX = os.path.join(wdrive.BUILD_DIR, "wineprefix")
 BASE = "C:\\install-tests"
+# The earlier installation that the upgrade cases copy; made by `earlier`.
+EARLIER = BASE + "\\earlier"
 LOCALES = "SOFTWARE\\Borland\\Locales"
 
 BLANKS = [" "] * 4
@@ -48,9 +56,10 @@ BYSTANDERS = {"Tarvi64.ini": b"older settings\r\n", "tarviX.NL.bak": b"kept",
 
 
 def host(path):
-    """The Linux path of a C: path of the prefix."""
-    assert path[:3].upper() == "C:\\"
-    return os.path.join(DRIVE_C, *path[3:].split("\\"))
+    """The Linux path of a path on a drive of the prefix."""
+    assert path[1:3] == ":\\"
+    drive = os.path.realpath(os.path.join(PREFIX, "dosdevices", path[0].lower() + ":"))
+    return os.path.join(drive, *[p for p in path[3:].split("\\") if p])
 
 
 def manifest_entries():
@@ -58,15 +67,17 @@ def manifest_entries():
         return f.read().split("\r\n")[:-2]
 
 
-def installed_files():
+def installed_files(earlier=False):
     """Each file of a complete installation, by its final name, with the
-    file whose bytes it must hold."""
+    file whose bytes it must hold: of setup.exe's edition, or of the
+    earlier one."""
+    payload = EARLIER_PAYLOAD if earlier else PAYLOAD
+    tovrelx = os.path.join(EARLIER_PAYLOAD if earlier else wdrive.DIST_DIR, "TovrelX.dll")
     files = {}
     for entry in manifest_entries():
         if entry.lower() == "file.lst":
             continue
-        source = os.path.join(wdrive.DIST_DIR, "TovrelX.dll") if entry.lower() == "tovrelx.nl" \
-            else os.path.join(PAYLOAD, entry)
+        source = tovrelx if entry.lower() == "tovrelx.nl" else os.path.join(payload, entry)
         files[RENAMED.get(entry.lower(), entry)] = source
     return files
 
@@ -153,9 +164,10 @@ STARTED = []
 atexit.register(lambda: [p.kill() for p in STARTED if p.poll() is None])
 
 
-def start(d, folder):
-    """setup.exe in the background, its folder field set as Browse would."""
-    setup = wdrive.start(SETUP)
+def start(d, folder, exe=None):
+    """setup.exe (or `exe`) in the background, its folder field set as
+    Browse would."""
+    setup = wdrive.start(exe or SETUP)
     STARTED.append(setup)
     d.wait(MAIN)
     d.settext(MAIN, IDS["Form2_Edit1"], folder)
@@ -187,6 +199,12 @@ def install(f, d, folder, shot=None):
     so that no shortcut is made), and the Installed state."""
     press_next(d)
     accept_licence(d)
+    finish_install(f, d, shot)
+
+
+def finish_install(f, d, shot=None):
+    """From the licence accepted on: the shortcut dialog once (closed with
+    No) and the Installed state."""
     result = outcome(d)
     f.check("outcome", result, "installed")
     if result != "installed":
@@ -403,25 +421,34 @@ def over_earlier():
     f.done()
 
 
-# Each failure provoked for real. prepare: what stands in the folder before
-# the run ("hold NAME": a file held open with no sharing by another process;
-# "folder NAME": a folder of that name); volatile: HKCU\SOFTWARE\Borland is a
-# volatile key, under which no non-volatile key can be made. Then the
-# message line, whether the registry value is written, and what the folder
-# holds afterwards (held files included; folders end in a backslash).
+# Each failure provoked for real in a fresh folder, where the check for
+# files in use sees nothing. prepare: folders that stand where files go;
+# volatile: HKCU\\SOFTWARE\\Borland is a volatile key, under which no
+# non-volatile key can be made. Then the message line, whether the registry
+# value is written, and what the folder holds afterwards (folders end in a
+# backslash): a failed step leaves no file of the installation behind.
 FAILURES = [
-    ("executable in use", ["hold tarviX.exe"], False, LANGUAGE_FAILED, True,
-     ["TarviX.cnt", "tarviX.exe"]),
-    ("a folder where the second file goes", ["folder tarviX.exe"], False, LANGUAGE_FAILED, True,
-     ["TarviX.cnt", "tarviX.exe\\"]),
+    ("a folder where the second file goes", ["tarviX.exe"], False, COPY_FAILED, True, ["tarviX.exe\\"]),
+    ("a folder where the renamed resource library goes", ["tarviX.dll"], False, LANGUAGE_FAILED, True,
+     ["tarviX.dll\\"]),
     ("registry refused", [], True, REGISTRY_FAILED, False,
      ["TarviX.cnt", "tarviX.exe", "TARVIX.HLP", "tarviX.dll", "TovrelX.dll", "C128.def", "C24.def", "C32.def",
       "C64.def"]),
-    ("registry refused and executable in use", ["hold tarviX.exe"], True, REGISTRY_FAILED, False,
-     ["TarviX.cnt", "tarviX.exe"]),
-    ("data file in use after the language files", ["hold C128.def"], False, COPY_FAILED, True,
-     ["TarviX.cnt", "tarviX.exe", "TARVIX.HLP", "tarviX.dll", "TovrelX.dll", "C128.def"]),
+    ("registry refused and a folder where the second file goes", ["tarviX.exe"], True, REGISTRY_FAILED, False,
+     ["tarviX.exe\\"]),
 ]
+
+
+def run_to_failure(f, d, folder, message):
+    """setup.exe into `folder`, Next, the licence accepted: the run must end
+    in the Failed state with `message`. Returns the running setup.exe."""
+    setup = start(d, folder)
+    press_next(d)
+    accept_licence(d)
+    f.check("outcome", outcome(d), "failed")
+    f.check("M1", lines(d), COPYING + [message, "Setup failed.", ""])
+    f.check("buttons", buttons(d), FAILED_BUTTONS)
+    return setup
 
 
 def remove_borland_key():
@@ -438,25 +465,13 @@ def failures():
             sub = wdrive.Failures()
             parent = fresh(BASE + "\\failure-%d" % number)
             folder = parent + "\\target"
-            held = []
-            for step in prepare:
-                kind, name = step.split(" ", 1)
-                os.makedirs(host(folder), exist_ok=True)
-                if kind == "hold":
-                    d.hold(folder + "\\" + name)
-                    held.append(folder + "\\" + name)
-                else:
-                    os.makedirs(host(folder + "\\" + name))
+            for name in prepare:
+                os.makedirs(host(folder + "\\" + name))
             if volatile:
                 d.regvolatile("SOFTWARE\\Borland")
                 # Whatever happens, later tests get a non-volatile key again.
                 atexit.register(remove_borland_key)
-            setup = start(d, folder)
-            press_next(d)
-            accept_licence(d)
-            sub.check("outcome", outcome(d), "failed")
-            sub.check("M1", lines(d), COPYING + [message, "Setup failed.", ""])
-            sub.check("buttons", buttons(d), FAILED_BUTTONS)
+            setup = run_to_failure(sub, d, folder, message)
             sub.check("G1 visible", d.state(MAIN, IDS["Form2_G1"])[0], True)
             sub.check("no shortcut dialog", d.visible(SHORTCUTS), False)
             if message == COPY_FAILED and not volatile:
@@ -465,11 +480,8 @@ def failures():
             sub.check("registry value", d.regvalue(LOCALES, value_name(folder)),
                       (1, 4, b"DLL\0") if registry else None)
             close(sub, d, setup, "Form2_BtnKoniec")
-            for path in held:
-                d.release(path)
             sub.check("folder afterwards", sorted(listing(folder)), sorted(after))
-            same_bytes(sub, folder, [n for n in after if n in installed_files() and
-                                     "hold " + n not in prepare])
+            same_bytes(sub, folder, [n for n in after if n in installed_files()])
             f.items += ["%s: %s" % (what, item) for item in sub.items]
             if volatile:
                 d.regdelete("SOFTWARE\\Borland")
@@ -478,7 +490,319 @@ def failures():
             remove(parent)
     f.done()
 
+# ---- upgrades ------------------------------------------------------------------
+#
+# An earlier installation, made once by setup_earlier.exe (the same installer
+# with an earlier edition's files), is copied into each case's folder; then
+# setup.exe installs over it while something gets in its way.
+
+
+def edition_of(data, name):
+    """'earlier' or 'newer' when the bytes are the whole file of that
+    edition, else 'mixed'."""
+    for edition, earlier in (("earlier", True), ("newer", False)):
+        with open(installed_files(earlier)[name], "rb") as src:
+            if src.read() == data:
+                return edition
+    return "mixed"
+
+
+def copy_earlier(folder):
+    """The earlier installation into `folder`, which is made as needed."""
+    os.makedirs(host(folder), exist_ok=True)
+    for name in installed_files():
+        shutil.copy(host(EARLIER) + os.sep + name, host(folder) + os.sep + name)
+
+
+def check_upgrade(f, folder, edition):
+    """The folder holds TarviX's files and nothing else (no temporary file),
+    each whole and all of one edition, and TarviX starts from it."""
+    f.check("files in " + folder, sorted(listing(folder)), sorted(installed_files()))
+    editions = {name: edition_of(content(folder + "\\" + name), name)
+                for name in installed_files() if os.path.exists(host(folder + "\\" + name))}
+    f.check("editions", editions, {name: edition for name in installed_files()})
+    check_installed_application(f, folder)
+
+
+def upgrade_fails(f, d, folder, message):
+    """setup.exe over the earlier installation in `folder`: it must fail
+    with `message`; the folder is then for check_upgrade to look at."""
+    close(f, d, run_to_failure(f, d, folder, message), "Form2_BtnKoniec")
+
+
+def written_size(entry):
+    """The size of the file that setup.exe writes for a manifest entry."""
+    if entry.lower() == "tovrelx.nl":
+        return os.path.getsize(os.path.join(wdrive.DIST_DIR, "TovrelX.dll"))
+    if entry.lower() == "file.lst":
+        return os.path.getsize(os.path.join(wdrive.SOURCE_DIR, "installer", "payload", "file.lst"))
+    return os.path.getsize(os.path.join(PAYLOAD, entry))
+
+
+def earlier():
+    """The earlier installation that the upgrade cases start from, made by
+    setup_earlier.exe; its files differ from setup.exe's, all of them."""
+    f = wdrive.Failures()
+    folder = fresh(EARLIER)
+    with wdrive.Driver() as d:
+        setup = start(d, folder, SETUP_EARLIER)
+        install(f, d, folder)
+        close(f, d, setup, "Form2_BtnOK")
+        d.regdelete(LOCALES, value_name(folder))
+    check_upgrade(f, folder, "earlier")
+    for name in installed_files():
+        with open(installed_files()[name], "rb") as newer:
+            f.check(name + " differs between the editions", content(folder + "\\" + name) != newer.read(), True)
+    f.done()
+
+
+def message_box(d, expected_text, timeout=30):
+    """The message box's caption and text once its text is `expected_text`
+    (a box that closes and opens again keeps its class)."""
+    def read():
+        try:
+            return d.title(BOX), d.text(BOX, 65535)
+        except wdrive.DriverError:
+            return None
+    return wdrive.poll(read, lambda v: v is not None and v[1] == expected_text, timeout)
+
+
+def in_use_text(paths):
+    return "These files are in use by another program:\r\n" + "".join("\r\n" + p for p in paths) + \
+        "\r\n\r\nClose TarviX and its help, then press Retry."
+
+
+def in_use():
+    """Files of the earlier installation held open by another program (the
+    first, the help file in the middle, the last): before anything is
+    written a box names them and offers Retry and Cancel. Cancel changes
+    nothing and leaves the window Ready; Retry looks again; once the files
+    are released, Retry installs."""
+    f = wdrive.Failures()
+    folder = fresh(BASE + "\\in-use")
+    copy_earlier(folder)
+    held = [folder + "\\" + name for name in ("TarviX.cnt", "TARVIX.HLP", "C64.def")]
+    with wdrive.Driver() as d:
+        d.regdelete(LOCALES, value_name(folder))
+        for path in held:
+            d.hold(path)
+        setup = start(d, folder)
+        ready = lines(d)
+        press_next(d)
+        accept_licence(d)
+        f.check("the box", message_box(d, in_use_text(held)), ("Files in use", in_use_text(held)))
+        f.check("its buttons", (d.text(BOX, 4), d.text(BOX, 2)), ("&Retry", "Cancel"))
+        cw, ch, cx, cy, wx, wy, ww, wh = d.client(BOX)
+        wdrive.screenshot("install-files-in-use", crop=(wx, wy, ww, wh))
+        d.click(BOX, 2)
+        d.waitgone(BOX)
+        f.check("after Cancel: M1", lines(d), ready)
+        f.check("after Cancel: buttons", wdrive.poll(lambda: buttons(d), lambda b: b == READY_BUTTONS, 5),
+                READY_BUTTONS)
+        f.check("after Cancel: G1 hidden", d.state(MAIN, IDS["Form2_G1"])[0], False)
+        f.check("after Cancel: no registry value", d.regvalue(LOCALES, value_name(folder)), None)
+        for path in held:
+            d.release(path)
+        check_upgrade(f, folder, "earlier")
+        for path in held:
+            d.hold(path)
+
+        press_next(d)
+        accept_licence(d)
+        message_box(d, in_use_text(held))
+        d.release(held[0])
+        d.click(BOX, 4)
+        f.check("Retry looks again", message_box(d, in_use_text(held[1:]))[1], in_use_text(held[1:]))
+        for path in held[1:]:
+            d.release(path)
+        d.click(BOX, 4)
+        finish_install(f, d)
+        close(f, d, setup, "Form2_BtnOK")
+        f.check("registry value", d.regvalue(LOCALES, value_name(folder)), (1, 4, b"DLL\0"))
+        d.regdelete(LOCALES, value_name(folder))
+    check_upgrade(f, folder, "newer")
+    remove(folder)
+    f.done()
+
+
+def pages(size):
+    return (size + 4095) // 4096
+
+
+def full_disk():
+    """A disk that fills up while the newer files are written beside the
+    earlier ones, the write ending in the first large file, in the middle
+    one and in the last: nothing of the earlier installation is touched and
+    nothing half-written stays. Each disk is a tmpfs just large enough for
+    the earlier installation and the newer files before the one that ends
+    the write, and half of that one."""
+    f = wdrive.Failures()
+    if os.getuid() != 0:
+        print("SKIPPED: a full disk is a small tmpfs, and mounting one needs root")
+        sys.exit(77)
+    mount = os.path.join(HERE, "full-disk")
+    link = os.path.join(PREFIX, "dosdevices", "u:")
+    os.makedirs(mount, exist_ok=True)
+
+    def unmount():
+        if os.path.lexists(link):
+            os.remove(link)
+        subprocess.run(["umount", "-l", mount], stderr=subprocess.DEVNULL)
+    atexit.register(unmount)
+    earlier_pages = sum(pages(os.path.getsize(src)) for src in installed_files(True).values())
+    entries = manifest_entries()
+    folder = "U:\\CALVORA"
+    with wdrive.Driver() as d:
+        for last in ("tarviX.exe", "tarviX.NL", "C64.def"):
+            before = entries[:entries.index(last)]
+            size = (earlier_pages + sum(pages(written_size(e)) for e in before) + pages(written_size(last)) // 2) * 4096
+            unmount()
+            if subprocess.run(["mount", "-t", "tmpfs", "-o", "size=%d" % size, "tmpfs", mount]).returncode:
+                print("SKIPPED: this machine does not let root mount a tmpfs")
+                sys.exit(77)
+            os.symlink(mount, link)
+            copy_earlier(folder)
+            sub = wdrive.Failures()
+            setup = run_to_failure(sub, d, folder, COPY_FAILED)
+            # The gauge shows how far the writing went.
+            cw, ch, cx, cy, wx, wy, ww, wh = d.client(MAIN)
+            wdrive.screenshot("install-full-disk-" + last, crop=(wx, wy, ww, wh))
+            close(sub, d, setup, "Form2_BtnKoniec")
+            sub.check("registry value", d.regvalue(LOCALES, value_name(folder)), (1, 4, b"DLL\0"))
+            d.regdelete(LOCALES, value_name(folder))
+            # Room for the probe that starts TarviX's way from the folder.
+            subprocess.run(["mount", "-o", "remount,size=%d" % (size + 16 * 1024 * 1024), mount], check=True)
+            check_upgrade(sub, folder, "earlier")
+            f.items += ["full while writing %s: %s" % (last, item) for item in sub.items]
+    unmount()
+    f.done()
+
+
+def drive_root():
+    """An upgrade into the root of a drive: the registry value and the
+    shortcuts' target name the drive's root with one backslash, the field
+    still shows the folder as chosen, and the earlier files are replaced."""
+    f = wdrive.Failures()
+    root = os.path.join(HERE, "drive-root")
+    link = os.path.join(PREFIX, "dosdevices", "r:")
+    shutil.rmtree(root, ignore_errors=True)
+    os.makedirs(root)
+    if os.path.lexists(link):
+        os.remove(link)
+    os.symlink(root, link)
+    atexit.register(lambda: os.path.lexists(link) and os.remove(link))
+    folder = "R:\\"
+    copy_earlier(folder)
+    links = [shell_folder("Desktop") + "\\TarviX.lnk", shell_folder("Programs") + "\\Movra\\TarviX.lnk"]
+    for path in links:
+        if os.path.exists(host(path)):
+            os.remove(host(path))
+    with wdrive.Driver() as d:
+        d.regdelete(LOCALES, "R:\\tarviX.exe")
+        setup = start(d, folder)
+        press_next(d)
+        accept_licence(d)
+        f.check("outcome", outcome(d), "installed")
+        d.click(SHORTCUTS, IDS["Form3_BitBtn1"])
+        d.waitgone(SHORTCUTS)
+        f.check("the field", d.text(MAIN, IDS["Form2_Edit1"]), "R:\\")
+        close(f, d, setup, "Form2_BtnOK")
+        f.check("registry value R:\\tarviX.exe", d.regvalue(LOCALES, "R:\\tarviX.exe"), (1, 4, b"DLL\0"))
+        f.check("no value R:\\\\tarviX.exe", d.regvalue(LOCALES, "R:\\\\tarviX.exe"), None)
+        d.regdelete(LOCALES, "R:\\tarviX.exe")
+    check_upgrade(f, folder, "newer")
+    for path in links:
+        f.check(path + ": target and working folder", link_paths(host(path)), ("R:\\TarviX.exe", "R:\\"))
+        if os.path.exists(host(path)):
+            os.remove(host(path))
+    os.remove(link)
+    shutil.rmtree(root, ignore_errors=True)
+    f.done()
+
+
+def read_only():
+    """Read-only files and folders, which the check for files in use does
+    not see, as a user without the right to write them (Wine run as root
+    writes read-only files all the same). The user runs everything from a
+    private folder: a copy of the prefix, setup.exe, the driver and the
+    probe, and reads nothing of the build tree. A read-only file among
+    those that are replaced, or the folder itself, fails the copying; a
+    read-only event-text library, which the rename must replace, fails the
+    language version; either way the earlier installation stays whole."""
+    global PREFIX, SETUP
+    f = wdrive.Failures()
+    if os.getuid() != 0:
+        print("SKIPPED: another user is started with setpriv, which needs root")
+        sys.exit(77)
+    private = tempfile.mkdtemp(prefix="tarvix-read-only-")
+    os.chmod(private, 0o755)
+    nobody = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"]
+    env = ["env", "WINEARCH=win32", "WINEPREFIX=" + os.path.join(private, "prefix"),
+           "HOME=" + os.path.join(private, "home"), "WINEDEBUG=-all", "LC_ALL=C.UTF-8",
+           "WINEDLLOVERRIDES=winemenubuilder.exe=d;mscoree=d;mshtml=d", "DISPLAY=" + wdrive.display()]
+
+    def cleanup():
+        subprocess.run(nobody + env + ["wineserver", "-k"], stderr=subprocess.DEVNULL)
+        shutil.rmtree(private, ignore_errors=True)
+    atexit.register(cleanup)
+    subprocess.run(["cp", "-a", PREFIX, os.path.join(private, "prefix")], check=True)
+    # This Wine names its server's folder in a file of the prefix: the copy gets its own.
+    if os.path.lexists(os.path.join(private, "prefix", "wineserver")):
+        os.remove(os.path.join(private, "prefix", "wineserver"))
+    os.makedirs(os.path.join(private, "home"))
+    for exe in (SETUP, wdrive.WDRIVE):
+        shutil.copy(exe, private)
+    subprocess.run(["chown", "-R", "65534:65534", private], check=True)
+    PREFIX = os.path.join(private, "prefix")
+    SETUP = os.path.join(private, "setup.exe")
+    wdrive.WDRIVE = os.path.join(private, "wdrive.exe")
+    wdrive.WINERUN = nobody + env + ["wine"]
+
+    cases = [("a read-only file in the middle of those replaced", ["TARVIX.HLP"], COPY_FAILED),
+             ("the folder read-only", [""], COPY_FAILED),
+             ("a read-only event-text library", ["TovrelX.dll"], LANGUAGE_FAILED)]
+    with wdrive.Driver() as d:
+        for number, (what, read_only, message) in enumerate(cases):
+            sub = wdrive.Failures()
+            folder = BASE + "\\read-only-%d" % number
+            copy_earlier(folder)
+            subprocess.run(["chown", "-R", "65534:65534", host(BASE)], check=True)
+            for name in read_only:
+                os.chmod(host(folder + "\\" + name) if name else host(folder), 0o555 if not name else 0o444)
+            upgrade_fails(sub, d, folder, message)
+            sub.check("registry value", d.regvalue(LOCALES, value_name(folder)), (1, 4, b"DLL\0"))
+            for name in read_only:
+                os.chmod(host(folder + "\\" + name) if name else host(folder), 0o755 if not name else 0o644)
+            check_upgrade(sub, folder, "earlier")
+            f.items += ["%s: %s" % (what, item) for item in sub.items]
+    f.done()
+
+
+def shell_folder(name):
+    code, out = wine("reg", "query", "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders",
+                     "/v", name)
+    for line in out.splitlines():
+        cells = line.strip().split("    ")
+        if len(cells) == 3 and cells[0] == name:
+            return cells[2]
+    raise RuntimeError("no Shell Folders value " + name)
+
+
+def link_paths(path):
+    """The target and the working folder that a .lnk file holds, as lnkinfo
+    reads them; None when there is no such file."""
+    if not os.path.exists(path):
+        return None
+    out = subprocess.run(["lnkinfo", path], capture_output=True, text=True).stdout
+    found = {}
+    for line in out.splitlines():
+        key, _, value = line.partition(":")
+        found.setdefault(key.strip(), value.strip())
+    return found.get("Local path"), found.get("Working directory")
+
+
 
 if __name__ == "__main__":
     {"fresh": fresh_install, "decline": decline, "no_drive": no_drive, "over_earlier": over_earlier,
-     "failures": failures}[sys.argv[1]]()
+     "failures": failures, "earlier": earlier, "in_use": in_use, "full_disk": full_disk,
+     "drive_root": drive_root, "read_only": read_only}[sys.argv[1]]()

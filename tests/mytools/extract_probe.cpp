@@ -1,5 +1,6 @@
 // extract_probe: runs ExtractAllFiles of this program's own payload into a
-// folder and reports what happened, step by step, for the extraction cases.
+// folder, commits the staged files when it succeeds, and reports what
+// happened, step by step, for the extraction cases.
 //
 //   extract_probe FOLDER [--old ENTRY] [--hold ENTRY] [--read-only ENTRY]
 //
@@ -9,8 +10,9 @@
 //
 // Report: the gauge's percentage at each repaint, with the files that
 // appeared (+) or went (-) in FOLDER since the one before; the result with
-// the gauge's progress and maximum; then every file in FOLDER and whether it
-// holds exactly the bytes of its resource.
+// the gauge's progress and maximum; the commit's outcome and the files that
+// it changed; then, once the changes are gone, every file in FOLDER and
+// whether it holds exactly the bytes of its resource.
 #include <windows.h>
 
 #include <algorithm>
@@ -75,8 +77,10 @@ struct Watch {
     bool on = false;
     Listing seen;
 
-    void Step() {
-        std::printf("%d%%", gauge->PercentDone());
+    // A line of changes since the last: after the gauge's percentage, or after `label`.
+    void Step(const char* label = nullptr) {
+        if (label) std::printf("%s", label);
+        else std::printf("%d%%", gauge->PercentDone());
         const Listing now = FilesIn(folder);
         for (const std::string& f : now)
             if (std::find(seen.begin(), seen.end(), f) == seen.end()) std::printf(" +%s", f.c_str());
@@ -147,13 +151,21 @@ int main(int argc, char** argv) {
     watch.seen = FilesIn(folder);
     watch.on = true;
 
-    const bool result = ExtractAllFiles(folder.c_str(), gauge);
-
-    watch.on = false;
+    {
+        FolderChanges changes;
+        const bool result = ExtractAllFiles(folder.c_str(), gauge, changes);
+        watch.on = false;
+        std::printf("result %s, gauge %d of %d (%d%%)\n", result ? "true" : "false", gauge.Progress(),
+                    gauge.MaxValue(), gauge.PercentDone());
+        if (result) {
+            static const char* const outcomes[] = {"done", "placing failed", "renaming failed"};
+            std::printf("commit: %s\n", outcomes[changes.Commit()]);
+            watch.Step("after the commit:");
+        }
+    }
+    watch.Step("after the changes:");
     for (HANDLE h : held)
         if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
-    std::printf("result %s, gauge %d of %d (%d%%)\n", result ? "true" : "false", gauge.Progress(), gauge.MaxValue(),
-                gauge.PercentDone());
     for (const std::string& f : FilesIn(folder)) std::printf("%s: %s\n", f.c_str(), Verdict(folder, f));
     std::fflush(stdout);
     return 0;

@@ -1,9 +1,13 @@
-// MyTools: the resource-name rule, file base names, the line reader and the
-// writing of one resource, against resources of this program's own
-// (mytools_test.rc). Whole extractions are the extract_probe cases.
+// MyTools: the resource-name rule, file base names, paths in a folder, the
+// line reader, the writing of one resource against resources of this
+// program's own (mytools_test.rc), the folder changes that take effect
+// together or not at all, and the test for files in use. Whole extractions
+// are the extract_probe cases.
 #define DOCTEST_CONFIG_IMPLEMENT_WITH_MAIN
 #include <doctest.h>
 
+#include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -78,6 +82,28 @@ TEST_CASE("FileBaseName: the second byte of a double-byte character is no delimi
         CAPTURE(c.path);
         CHECK(Str(FileBaseName(c.path)) == c.base);
     }
+}
+
+TEST_CASE("PathInFolder: one backslash between the folder and the name, also at a drive's root") {
+    const struct { const char* folder; const char* name; const char* path; } cases[] = {
+        {"C:\\Program Files\\Movra", "\\tarviX.exe", "C:\\Program Files\\Movra\\tarviX.exe"},
+        {"D:\\", "\\tarviX.exe", "D:\\tarviX.exe"},
+        {"D:\\", "\\", "D:\\"},
+        {"D:", "\\tarviX.exe", "D:\\tarviX.exe"},
+        {"C:\\x\\", "\\a", "C:\\x\\a"},
+        {"\\\\server\\share\\", "\\a", "\\\\server\\share\\a"},
+    };
+    for (const auto& c : cases) {
+        CAPTURE(c.folder);
+        CHECK(Str(PathInFolder(c.folder, c.name)) == c.path);
+    }
+}
+
+TEST_CASE("PathInFolder: a double-byte character whose second byte is 0x5C is no trailing backslash" *
+          doctest::test_suite("dbcs")) {
+    REQUIRE(GetACP() == 932);
+    CHECK(Str(PathInFolder("C:\\\x95\x5C", "\\a")) == "C:\\\x95\x5C\\a");
+    CHECK(Str(PathInFolder("C:\\\x95\x5C\\", "\\a")) == "C:\\\x95\x5C\\a");
 }
 
 TEST_CASE("LoadResourceLines: lines end at CR LF, lone CR or lone LF; the text ends at the first NUL") {
@@ -156,8 +182,14 @@ TEST_CASE("ExtractResourceToFile: one resource to one file") {
             if (c.held)
                 held = CreateFileA((folder + c.beforePath).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
         }
-        CHECK(ExtractResourceToFile(GetModuleHandleA(nullptr), folder.c_str(), c.resource, c.entry) == c.result);
+        {
+            FolderChanges changes;
+            CHECK((ExtractResourceToFile(GetModuleHandleA(nullptr), folder.c_str(), c.resource, c.entry, changes) &&
+                   changes.Commit() == FolderChanges::Done) == c.result);
+        }
         if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
+        CHECK_FALSE(testfiles::Exists(folder + c.entry + "~new"));
+        CHECK_FALSE(testfiles::Exists(folder + c.entry + "~old"));
 
         std::string content;
         const bool readable = testfiles::Read(folder + c.entry, content);
@@ -173,8 +205,162 @@ TEST_CASE("ExtractAllFiles: without a manifest, false, and nothing written or de
     TGauge gauge;
     gauge.SetMaxValue(100);
     gauge.SetProgress(50);
-    CHECK_FALSE(ExtractAllFiles(folder.c_str(), gauge));
+    FolderChanges changes;
+    CHECK_FALSE(ExtractAllFiles(folder.c_str(), gauge, changes));
     CHECK(testfiles::Exists(folder + "\\file.lst"));
     CHECK(gauge.Progress() == 50);
     CHECK(gauge.MaxValue() == 100);
+}
+
+namespace {
+
+// A folder's files by name (one level), with their bytes; a folder reads "<folder>".
+using Files = std::map<std::string, std::string>;
+
+Files FilesOf(const std::string& folder) {
+    Files files;
+    WIN32_FIND_DATAA f;
+    HANDLE find = FindFirstFileA((folder + "\\*").c_str(), &f);
+    if (find == INVALID_HANDLE_VALUE) return files;
+    do {
+        const std::string name = f.cFileName;
+        if (name == "." || name == "..") continue;
+        std::string bytes = "<folder>";
+        if (!(f.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) testfiles::Read(folder + "\\" + name, bytes);
+        files[name] = bytes;
+    } while (FindNextFileA(find, &f));
+    FindClose(find);
+    return files;
+}
+
+void Put(const std::string& folder, const Files& files) {
+    for (const auto& [name, bytes] : files) {
+        if (bytes == "<folder>") CreateDirectoryA((folder + "\\" + name).c_str(), nullptr);
+        else REQUIRE(testfiles::Write(folder + "\\" + name, bytes));
+    }
+}
+
+bool Has(const std::vector<std::string>& names, const std::string& name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+}  // namespace
+
+TEST_CASE("FolderChanges: everything takes effect, or the folder stays as it was; nothing temporary is left") {
+    const struct {
+        const char* what;
+        Files before;
+        std::vector<std::string> readOnly, held;  // files of `before`
+        Files staged;
+        std::vector<std::string> removals;
+        std::vector<std::pair<std::string, std::string>> renames;
+        bool commit;
+        FolderChanges::Outcome outcome;
+        Files after;  // empty: as before
+    } cases[] = {
+        {"an upgrade: files replaced, left-overs removed, a file renamed to the name of a removed one",
+         {{"a.exe", "old exe"}, {"b.dll", "old dll"}, {"old.hlp", "older generation"}}, {}, {},
+         {{"a.exe", "new exe"}, {"b.nl", "new dll"}, {"c.def", "new def"}},
+         {"old.hlp", "b.dll", "missing.txt"}, {{"b.nl", "b.dll"}}, true, FolderChanges::Done,
+         {{"a.exe", "new exe"}, {"b.dll", "new dll"}, {"c.def", "new def"}}},
+        {"a rename that cannot be made undoes the placements and removals before it",
+         {{"a.exe", "old exe"}, {"b.dll", "<folder>"}, {"old.hlp", "older generation"}}, {}, {},
+         {{"a.exe", "new exe"}, {"b.nl", "new dll"}},
+         {"old.hlp", "b.dll"}, {{"b.nl", "b.dll"}}, true, FolderChanges::RenamingFailed, {}},
+        {"an undone removal gives the file back its name in its letter case",
+         {{"b.DLL", "old dll"}}, {}, {},
+         {{"a", "new a"}}, {"b.dll"}, {{"missing.nl", "c"}}, true, FolderChanges::RenamingFailed, {}},
+        {"a read-only file is not replaced, and the files placed before it come back",
+         {{"a", "old a"}, {"b", "old b"}, {"c", "old c"}}, {"b"}, {},
+         {{"a", "new a"}, {"b", "new b"}, {"c", "new c"}}, {}, {}, true, FolderChanges::PlacingFailed, {}},
+        {"a file held open is not replaced",
+         {{"a", "old a"}, {"b", "old b"}}, {}, {"b"},
+         {{"a", "new a"}, {"b", "new b"}}, {}, {}, true, FolderChanges::PlacingFailed, {}},
+        {"a folder where a file goes is not replaced",
+         {{"a", "old a"}, {"b", "<folder>"}}, {}, {},
+         {{"a", "new a"}, {"b", "new b"}}, {}, {}, true, FolderChanges::PlacingFailed, {}},
+        {"left-overs that are read-only or in use stay, and that is no failure",
+         {{"x", "read-only"}, {"y", "in use"}}, {"x"}, {"y"},
+         {{"a", "new a"}}, {"x", "y"}, {}, true, FolderChanges::Done,
+         {{"a", "new a"}, {"x", "read-only"}, {"y", "in use"}}},
+        {"files that an interrupted run left under the temporary names are overwritten",
+         {{"a", "old a"}, {"a~new", "stale staged"}, {"a~old", "stale aside"}}, {}, {},
+         {{"a", "new a"}}, {}, {}, true, FolderChanges::Done, {{"a", "new a"}}},
+        {"without a commit, the staged files go and nothing else changes",
+         {{"a", "old a"}}, {}, {},
+         {{"a", "new a"}, {"b", "new b"}}, {"a"}, {}, false, FolderChanges::Done, {}},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        CAPTURE(c.what);
+        const std::string folder = CaseFolder(("changes-" + std::to_string(++n)).c_str());
+        Put(folder, c.before);
+        std::vector<HANDLE> held;
+        for (const std::string& name : c.readOnly)
+            SetFileAttributesA((folder + "\\" + name).c_str(), FILE_ATTRIBUTE_READONLY);
+        for (const std::string& name : c.held)
+            held.push_back(CreateFileA((folder + "\\" + name).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+        {
+            FolderChanges changes;
+            for (const auto& [name, bytes] : c.staged)
+                REQUIRE(changes.Stage((folder + "\\" + name).c_str(), bytes.data(), static_cast<DWORD>(bytes.size())));
+            for (const std::string& name : c.removals) changes.Remove((folder + "\\" + name).c_str());
+            for (const auto& [from, to] : c.renames)
+                changes.Rename((folder + "\\" + from).c_str(), (folder + "\\" + to).c_str());
+            if (c.commit) CHECK(changes.Commit() == c.outcome);
+        }
+        for (HANDLE h : held) CloseHandle(h);
+        Files expected = c.after.empty() ? c.before : c.after;
+        CHECK(FilesOf(folder) == expected);
+        for (const auto& [name, bytes] : FilesOf(folder))
+            CHECK((GetFileAttributesA((folder + "\\" + name).c_str()) & FILE_ATTRIBUTE_READONLY) ==
+                  (Has(c.readOnly, name) ? FILE_ATTRIBUTE_READONLY : 0u));
+        testfiles::Remove(folder);
+    }
+}
+
+TEST_CASE("FolderChanges: a file that cannot be staged completely leaves nothing behind") {
+    const std::string folder = CaseFolder("stage-fails");
+    REQUIRE(testfiles::Write(folder + "\\a~new", "held"));
+    HANDLE held = CreateFileA((folder + "\\a~new").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    {
+        FolderChanges changes;
+        CHECK_FALSE(changes.Stage((folder + "\\a").c_str(), "new a", 5));
+        CHECK(changes.Commit() == FolderChanges::Done);  // nothing staged, nothing placed
+    }
+    CloseHandle(held);
+    CHECK(FilesOf(folder) == Files{{"a~new", "held"}});
+}
+
+TEST_CASE("IsFileInUse: a file that another holder keeps from being written or deleted") {
+    const struct {
+        const char* what;
+        const char* content;  // nullptr: no file; "<folder>": a folder
+        bool open;
+        DWORD share;
+        bool readOnly;
+        bool inUse;
+    } cases[] = {
+        {"held with no sharing", "x", true, 0, false, true},
+        {"held by a reader that shares reading only (a help viewer)", "x", true, FILE_SHARE_READ, false, true},
+        {"held by a holder that shares everything", "x", true, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+         false, false},
+        {"not held", "x", false, 0, false, false},
+        {"read-only, not held", "x", false, 0, true, false},
+        {"missing", nullptr, false, 0, false, false},
+        {"a folder", "<folder>", false, 0, false, false},
+    };
+    const std::string folder = CaseFolder("in-use");
+    int n = 0;
+    for (const auto& c : cases) {
+        CAPTURE(c.what);
+        const std::string path = folder + "\\f" + std::to_string(++n);
+        if (c.content) Put(folder, {{"f" + std::to_string(n), c.content}});
+        if (c.readOnly) SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY);
+        HANDLE h = c.open ? CreateFileA(path.c_str(), GENERIC_READ, c.share, nullptr, OPEN_EXISTING, 0, nullptr)
+                          : INVALID_HANDLE_VALUE;
+        CHECK(IsFileInUse(path.c_str()) == c.inUse);
+        if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+    }
+    testfiles::Remove(folder);
 }

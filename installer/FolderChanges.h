@@ -1,0 +1,54 @@
+// FolderChanges: changes to the files of a folder that take effect together
+// or not at all, so that a failed upgrade leaves the earlier installation as
+// it was.
+//
+// New files are first staged: written completely beside their final names
+// under a temporary name (the final name followed by "~new") and read back.
+// Commit then carries out, in this order, every placement (a staged file
+// moved to its final name), every removal and every rename. A file that a
+// placement replaces or that a removal takes away is only moved aside, to its
+// name followed by "~old", until everything has succeeded; when a placement
+// or a rename fails, every move of the commit is undone in reverse order.
+// Whatever happens, no staged file and no file moved aside outlives the
+// object. Nothing in it is written under a final name before it is complete.
+#pragma once
+#include <windows.h>
+#include "Text.h"
+
+class FolderChanges {
+public:
+    // What a commit ended with.
+    enum Outcome { Done, PlacingFailed, RenamingFailed };
+
+    FolderChanges() = default;
+    FolderChanges(const FolderChanges&) = delete;
+    FolderChanges& operator=(const FolderChanges&) = delete;
+    ~FolderChanges();
+
+    // Writes `size` bytes under the staged name of `path` and checks that the
+    // file holds exactly them. False, with nothing left behind, otherwise.
+    bool Stage(const Text& path, const void* data, DWORD size);
+    // Deletes a staged file again: it was written only to be checked.
+    void Unstage(const Text& path);
+    // A file to take away. One that is missing, read-only or in use stays;
+    // that is no failure.
+    void Remove(const Text& path);
+    // A file to give a new name; fails when `from` is missing or a file named
+    // `to` is still there (a rename never replaces a file).
+    void Rename(const Text& from, const Text& to);
+
+    // Carries out the placements, removals and renames in that order. On a
+    // failure the folder is left as it was before the commit.
+    Outcome Commit();
+
+private:
+    bool Place(const Text& path);
+    bool MoveAside(const Text& path);
+    bool Move(const Text& from, const Text& to, DWORD flags);
+    void Undo();
+
+    TextList staged_, removals_, renamedFrom_, renamedTo_;
+    // Every move that the commit made, for undoing it, and the files moved
+    // aside, to delete once all has succeeded.
+    TextList movedFrom_, movedTo_, aside_;
+};
