@@ -311,6 +311,8 @@ def drive_roots(s):
     list: the field shows drive letter, colon and backslash."""
     s.set_field(BASE)
     s.browse()
+    # As a user sees it: the tree filled and the field's folder selected.
+    wdrive.poll(lambda: s.d.selected(CHOOSER, TREE), lambda i: i > 0)
     s.d.clickitem(CHOOSER, TREE, 0)
     s.f.check("root selected in the tree", wdrive.poll(lambda: s.d.text(CHOOSER, NAME), lambda t: t == "C:\\"), "C:\\")
     s.ok()
