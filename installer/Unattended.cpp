@@ -23,25 +23,28 @@ const Switch SetupSwitches[Rows] = {
     {"/?",                NoValue},
 };
 
+// Message boxes wrap long lines: every line here fits.
 const char HelpText[] =
-    "Usage: setup [/SILENT | /VERYSILENT] [/SUPPRESSMSGBOXES] [/DIR=\"folder\"] [/NOICONS] [/LOG[=\"file\"]]\r\n"
+    "Usage: setup [switches]\r\n"
     "\r\n"
-    "/SILENT\tinstalls without questions, showing its progress\r\n"
-    "/VERYSILENT\tinstalls without showing a window\r\n"
-    "/SUPPRESSMSGBOXES\tanswers every message box with its default\r\n"
-    "/DIR=\"folder\"\tthe target folder\r\n"
-    "/NOICONS\tmakes no shortcuts\r\n"
-    "/LOG[=\"file\"]\twrites a log (without a name: a new file in %TEMP%)\r\n"
-    "/HELP, /?\tshows this text\r\n"
+    "/SILENT  no questions, the progress shown\r\n"
+    "/VERYSILENT  no window at all\r\n"
+    "/SUPPRESSMSGBOXES  default answers\r\n"
+    "/DIR=\"folder\"  the target folder\r\n"
+    "/NOICONS  no shortcuts\r\n"
+    "/LOG  a new log in %TEMP%\r\n"
+    "/LOG=\"file\"  the log in that file\r\n"
+    "/HELP, /?  this text\r\n"
     "\r\n"
-    "/SILENT and /VERYSILENT accept the licence agreement.\r\n"
+    "/SILENT and /VERYSILENT accept\r\n"
+    "the licence agreement.\r\n"
     "\r\n"
     "Exit codes:\r\n"
-    "0\tinstalled\r\n"
-    "1\tsetup could not start (command line, manifest)\r\n"
-    "2\tcancelled before anything was installed\r\n"
-    "4\tthe installation failed\r\n"
-    "7\tfiles in use, and the answer was Cancel";
+    "0  installed\r\n"
+    "1  setup could not start\r\n"
+    "2  cancelled, nothing installed\r\n"
+    "4  the installation failed\r\n"
+    "7  files in use, and Cancel";
 
 // The title of setup's boxes before its window exists: the program's name.
 Text ProgramTitle() {

@@ -191,7 +191,10 @@ void TForm2::ManifestMissing(const char* error) {
 void TForm2::InstallUnattended() {
     if (SetupExitCode == ExitNotStarted) return;
     if (Mode.folderGiven) SetText(Form2_Edit1, Mode.folder);
-    if (!Mode.verySilent) Show();
+    if (!Mode.verySilent) {
+        Show();
+        ProcessMessages();
+    }
     BtnDalejClick();
 }
 

@@ -161,9 +161,13 @@ def silent():
         pid = d.start(SETUP, "/SILENT", "/NOICONS", "/DIR=" + folder)
         visible = wdrive.poll(lambda: shown(d, MAIN), bool, 60)
         f.check("main window seen during the run", visible, True)
-        if visible:
+        # For review only: Wine puts a busy program's drawing on the screen
+        # now and then, so the shot may show the window still empty.
+        try:
             cw, ch, cx, cy, wx, wy, ww, wh = d.client(MAIN)
             wdrive.screenshot("unattended-silent", crop=(wx, wy, ww, wh))
+        except wdrive.DriverError:
+            pass
         f.check("exit code", d.waitexit(pid, 120000), 0)
         f.check("main window after the end", shown(d, MAIN), None)
         installation.check_installed(f, folder)
@@ -212,13 +216,13 @@ def refused():
         f.check("nothing made for it", os.path.exists(host(NEVER)), False)
 
         for arguments, caption, start in ((["/VERYSILENT", "/dir=" + NEVER, "/Silentt"], "setup",
-                                           "Unknown switch: /Silentt\r\n\r\nUsage: setup [/SILENT | /VERYSILENT]"),
-                                          (["/?"], "setup", "Usage: setup [/SILENT | /VERYSILENT]")):
+                                           "Unknown switch: /Silentt\r\n\r\nUsage: setup [switches]\r\n"),
+                                          (["/?"], "setup", "Usage: setup [switches]\r\n")):
             pid = d.start(SETUP, *arguments)
             got_caption, text = d.msgbox(60000)
             f.check("help box caption", got_caption, caption)
             f.check("help box text", text[:len(start)], start)
-            f.check("help box lists the exit codes", "7\tfiles in use, and the answer was Cancel" in text, True)
+            f.check("help box lists the exit codes", text.endswith("\r\n7  files in use, and Cancel"), True)
             if arguments == ["/?"]:
                 cw, ch, cx, cy, wx, wy, ww, wh = d.client(BOX)
                 wdrive.screenshot("unattended-help", crop=(wx, wy, ww, wh))
