@@ -32,6 +32,28 @@ LOCALES = installation.LOCALES
 TIME = re.compile(r"^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3}$")
 
 
+class Driver(wdrive.Driver):
+    """The driver, and setup.exe started with exactly the arguments given; a
+    setup that still runs when the case ends (it failed half-way) is ended."""
+
+    def __init__(self):
+        super().__init__()
+        self.started = []
+
+    def start(self, path, *arguments):
+        pid = super().start(path, *arguments)
+        self.started.append(pid)
+        return pid
+
+    def close(self):
+        for pid in self.started:
+            try:
+                self.kill(pid)
+            except (wdrive.DriverError, OSError):
+                pass
+        super().close()
+
+
 def run(d, *arguments, timeout=120000):
     """setup.exe with exactly these arguments: its exit code."""
     return d.waitexit(d.start(SETUP, *arguments), timeout)
@@ -57,7 +79,7 @@ def log_lines(f, path):
 
 def links():
     """The two shortcuts' C: paths: on the desktop and in the Start menu's group."""
-    with wdrive.Driver() as d:
+    with Driver() as d:
         desktop = d.reg(SHELL_FOLDERS, "Desktop")
         programs = d.reg(SHELL_FOLDERS, "Programs")
     return [desktop + "\\TarviX.lnk", programs + "\\Movra\\TarviX.lnk"]
@@ -101,7 +123,7 @@ def verysilent():
     log = BASE + "\\logs\\setup run.log"
     fresh(BASE + "\\logs")
     remove_links()
-    with wdrive.Driver() as d:
+    with Driver() as d:
         pid = d.start(SETUP, "/VERYSILENT", "/SuppressMsgBoxes", '/DIR="%s"' % folder, '/log="%s"' % log)
         seen = set()
         while True:
@@ -157,7 +179,7 @@ def silent():
     f = wdrive.Failures()
     remove(BASE)
     folder = BASE + "\\silent"
-    with wdrive.Driver() as d:
+    with Driver() as d:
         pid = d.start(SETUP, "/SILENT", "/NOICONS", "/DIR=" + folder)
         visible = wdrive.poll(lambda: shown(d, MAIN), bool, 60)
         f.check("main window seen during the run", visible, True)
@@ -198,7 +220,7 @@ def refused():
     remove(BASE)
     log = BASE + "\\refused.log"
     fresh(BASE)
-    with wdrive.Driver() as d:
+    with Driver() as d:
         for arguments, fault in REFUSED:
             sub = wdrive.Failures()
             sub.check("exit code", run(d, "/SUPPRESSMSGBOXES", "/LOG=" + log, *arguments), 1)
@@ -239,7 +261,7 @@ def failures():
     f = wdrive.Failures()
     remove(BASE)
     log = BASE + "\\failed.log"
-    with wdrive.Driver() as d:
+    with Driver() as d:
         # A file held open, as a running TarviX holds its executable.
         folder = fresh(BASE + "\\in-use")
         held = folder + "\\tarviX.exe"
@@ -287,7 +309,7 @@ def interactive():
     remove(BASE)
     log = BASE + "\\interactive.log"
     fresh(BASE)
-    with wdrive.Driver() as d:
+    with Driver() as d:
         pid = d.start(SETUP, "/LOG=" + log)
         d.wait(MAIN, 60000)
         d.click(MAIN, IDS["Form2_BtnDalej"])
