@@ -5,7 +5,7 @@
 #include "ui/DirChooser.h"
 #include "ui/Forms.h"
 
-int SetupExitCode = ExitCancelled;
+int SetupExitCode;  // set first by ReadCommandLine
 RunMode Mode;
 
 namespace {
