@@ -208,7 +208,7 @@ REFUSED = [
     (["/VERYSILENT", "/DIR="], "Malformed switch: /DIR="),
     (["/VERYSILENT", '/DIR="C:\\unattended-tests\\never'], 'Malformed switch: /DIR="C:\\unattended-tests\\never'),
     (["/VERYSILENT", "/DIR=" + NEVER + "\\" + "x" * 250],
-     "Malformed switch: /DIR=%s\\%s is no folder name that fits a path" % (NEVER, "x" * 250)),
+     "Malformed switch: /DIR=%s\\%s is no folder that setup can take (too long, or outside the code page)" % (NEVER, "x" * 250)),
     (["/VERYSILENT", "/NOICONS=1", "/DIR=" + NEVER], "Malformed switch: /NOICONS=1"),
 ]
 
