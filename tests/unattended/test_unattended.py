@@ -92,14 +92,18 @@ def remove_links():
 
 
 def installation_lines(folder, exit_code=0, shortcuts=()):
-    """The log of a whole installation into a folder that had to be made."""
-    written = [(folder + "\\" + entry).replace("\\\\", "\\") for entry in installation.manifest_entries()]
+    """The log of a whole installation into a folder that had to be made:
+    every file written beside its name, then moved into place, then the two
+    language files renamed."""
+    entries = installation.manifest_entries()
+    path = lambda entry: folder + "\\" + entry
     return ([("Read manifest", "file_lst", "version 1.05.001"),
              ("Licence agreement", "", "accepted: unattended run"),
              ("Create folder", folder, "ok")] +
-            [("Write file", path, "ok") for path in written] +
-            [("Rename file", "%s\\tarviX.nl -> %s\\tarviX.dll" % (folder, folder), "ok"),
-             ("Rename file", "%s\\TovrelX.nl -> %s\\TovrelX.dll" % (folder, folder), "ok"),
+            [("Write file", path(e) + "~new", "ok") for e in entries] +
+            [("Move file", "%s~new -> %s" % (path(e), path(e)), "ok") for e in entries if e.lower() != "file.lst"] +
+            [("Move file", "%s -> %s" % (path("tarviX.nl"), path("tarviX.dll")), "ok"),
+             ("Move file", "%s -> %s" % (path("TovrelX.nl"), path("TovrelX.dll")), "ok"),
              ("Write registry value", "HKEY_CURRENT_USER\\%s value %s" % (LOCALES, value_name(folder)), "ok: DLL"),
              ("Result", folder, "TARVIX installed successfully.")] +
             [("Save shortcut", link, "ok") for link in shortcuts] +
@@ -108,9 +112,9 @@ def installation_lines(folder, exit_code=0, shortcuts=()):
 
 def temp_logs():
     """The unnamed logs in the user's temporary folder (Wine's: C:\\users\\NAME\\Temp)."""
-    return set(glob.glob(os.path.join(installation.DRIVE_C, "users", "*", "Temp", "TarviX setup *.log")) +
-               glob.glob(os.path.join(installation.DRIVE_C, "users", "*", "AppData", "Local", "Temp",
-                                      "TarviX setup *.log")))
+    drive_c = host("C:\\")
+    return set(glob.glob(os.path.join(drive_c, "users", "*", "Temp", "TarviX setup *.log")) +
+               glob.glob(os.path.join(drive_c, "users", "*", "AppData", "Local", "Temp", "TarviX setup *.log")))
 
 
 def verysilent():
@@ -256,8 +260,8 @@ def refused():
 
 
 def failures():
-    """An installation that fails: exit code 4 and the log naming the file,
-    folder or key with the system's reason."""
+    """A file in use: exit code 7, nothing written, the log naming the file;
+    a folder that cannot be created: exit code 4 and the system's reason."""
     f = wdrive.Failures()
     remove(BASE)
     log = BASE + "\\failed.log"
@@ -268,18 +272,19 @@ def failures():
         d.hold(held)
         code = run(d, "/VERYSILENT", "/SUPPRESSMSGBOXES", "/NOICONS", "/DIR=" + folder, "/LOG=" + log)
         d.release(held)
-        f.check("file in use: exit code", code, 4)
-        lines = log_lines(f, log)
-        f.check("file in use: the file and the reason",
-                reasons([line for line in lines if line[1] == held]),
-                [("Write file", held, "error 32: <message>")])
-        f.check("file in use: result", [line for line in lines if line[0] in ("Result", "End")],
-                [("Result", folder, installation.LANGUAGE_FAILED), ("End", "", "exit code 4")])
-        print("A failed run's log:")
+        f.check("file in use: exit code", code, 7)
+        lines = reasons(log_lines(f, log))
+        f.check("file in use: the file, the box's default answer, the end", lines[4:],
+                [("File in use", held, "error 32: <message>"),
+                 ("Message box", "These files are in use by another program:    %s    Close TarviX and its help, "
+                                 "then press Retry." % held, "Cancel (its default answer, /SUPPRESSMSGBOXES)"),
+                 ("End", "", "exit code 7")])
+        f.check("file in use: nothing written", sorted(installation.listing(folder)), ["tarviX.exe"])
+        f.check("file in use: no registry value", d.regvalue(LOCALES, value_name(folder)), None)
+        print("The log of a run that found a file in use:")
         with open(host(log), "rb") as out:
             print(out.read().decode("cp1252"))
         os.remove(host(log))
-        d.regdelete(LOCALES, value_name(folder))
 
         # A folder that cannot be created: a drive that does not exist.
         code = run(d, "/VERYSILENT", "/SUPPRESSMSGBOXES", "/DIR=Q:\\TarviX", "/LOG=" + log)
