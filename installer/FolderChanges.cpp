@@ -1,4 +1,5 @@
 #include "FolderChanges.h"
+#include "InstallLog.h"
 
 namespace {
 
@@ -86,8 +87,12 @@ bool FolderChanges::Stage(const Text& path, const void* data, DWORD size) {
     const Text staged = Staged(path);
     if (WriteChecked(staged, data, size)) {
         staged_.Add(path);
+        Log.Write("Write file", staged);
         return true;
     }
+    // A short write leaves no code of its own: the disk is full.
+    const DWORD code = GetLastError();
+    Log.Failed("Write file", staged, code ? code : ERROR_DISK_FULL);
     DeleteFileA(staged.c_str());
     return false;
 }
@@ -135,9 +140,11 @@ FolderChanges::Outcome FolderChanges::Commit() {
 // aside first.
 bool FolderChanges::Place(const Text& path) {
     const DWORD attributes = GetFileAttributesA(path.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES &&
-        ((attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) || !MoveAside(path)))
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY))) {
+        Log.Failed("Place file", path, attributes & FILE_ATTRIBUTE_DIRECTORY ? ERROR_DIRECTORY : ERROR_ACCESS_DENIED);
         return false;
+    }
+    if (attributes != INVALID_FILE_ATTRIBUTES && !MoveAside(path)) return false;
     return Move(Staged(path), path, 0);
 }
 
@@ -156,13 +163,18 @@ bool FolderChanges::MoveAside(const Text& path) {
 }
 
 bool FolderChanges::Move(const Text& from, const Text& to, DWORD flags) {
-    if (!MoveFileExA(from.c_str(), to.c_str(), flags)) return false;
+    if (!MoveFileExA(from.c_str(), to.c_str(), flags)) {
+        Log.Failed("Move file", from + " -> " + to, GetLastError());
+        return false;
+    }
+    Log.Write("Move file", from + " -> " + to);
     movedFrom_.Add(from);
     movedTo_.Add(to);
     return true;
 }
 
 void FolderChanges::Undo() {
+    Log.Write("Undo", "every move of this run, last first", movedTo_.Count() ? "moving back" : "nothing moved");
     for (unsigned i = movedTo_.Count(); i-- > 0;) MoveFileA(movedTo_[i].c_str(), movedFrom_[i].c_str());
     movedFrom_.Clear();
     movedTo_.Clear();

@@ -9,8 +9,10 @@ void AppendOneLine(Text& line, const Text& text) {
     for (unsigned i = 0; i < text.size(); ++i) line += text[i] == '\r' || text[i] == '\n' ? ' ' : text[i];
 }
 
+// The open file, or nullptr.
 HANDLE OpenLog(const Text& path, DWORD disposition, DWORD access) {
-    return CreateFileA(path.c_str(), access, FILE_SHARE_READ, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE file = CreateFileA(path.c_str(), access, FILE_SHARE_READ, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+    return file == INVALID_HANDLE_VALUE ? nullptr : file;
 }
 
 }  // namespace
@@ -64,7 +66,7 @@ bool InstallLog::OpenNew(const char* prefix, DWORD& code) {
 
 void InstallLog::Close() {
     if (IsOpen()) CloseHandle(file_);
-    file_ = INVALID_HANDLE_VALUE;
+    file_ = nullptr;
     path_.Clear();
 }
 

@@ -22,7 +22,7 @@ public:
     // written over.
     bool OpenNew(const char* prefix, DWORD& code);
     void Close();
-    bool IsOpen() const { return file_ != INVALID_HANDLE_VALUE; }
+    bool IsOpen() const { return file_ != nullptr; }
     const Text& Path() const { return path_; }
 
     // A line; line breaks inside `subject` and `outcome` become spaces.
@@ -32,7 +32,9 @@ public:
     void Failed(const char* step, const Text& subject, DWORD code);
 
 private:
-    HANDLE file_ = INVALID_HANDLE_VALUE;
+    // nullptr while closed: the program-wide log then needs no initialised
+    // data in the image.
+    HANDLE file_ = nullptr;
     Text path_;
 };
 

@@ -105,22 +105,28 @@ Text PathInFolder(const Text& folder, const char* name) {
 
 bool ExtractResourceToFile(HMODULE module, const Text& folder, const Text& resourceName, const Text& entry,
                            FolderChanges& changes) {
+    const Text path = folder + entry;
     const void* data = nullptr;
     DWORD size = 0;
-    if (!ResourceBytes(module, resourceName.c_str(), data, size)) return false;
+    if (!ResourceBytes(module, resourceName.c_str(), data, size)) {
+        Log.Failed("Write file", path, ERROR_RESOURCE_NAME_NOT_FOUND);
+        return false;
+    }
 
     const int folderEnd = LastDelimiter(entry, "\\:");
     if (folderEnd >= 0)
         CreateFolders(folder + entry.Left(folderEnd + 1));
-    return changes.Stage(folder + entry, data, size);
+    return changes.Stage(path, data, size);
 }
 
 bool ExtractAllFiles(const Text& folder, TGauge& gauge, FolderChanges& changes) {
     const Text target = PathInFolder(folder, "\\");
     TextList lines;
     Text error;
-    if (!LoadResourceLines("file_lst", lines, error))
+    if (!LoadResourceLines("file_lst", lines, error)) {
+        Log.Failed("Read manifest", "file_lst", ERROR_RESOURCE_NAME_NOT_FOUND);
         return false;
+    }
     gauge.SetProgress(0);
     gauge.SetMaxValue(static_cast<int>(lines.Count()) - 1);
     if (!ExtractEntries(target, lines, gauge, changes)) return false;
@@ -262,22 +268,37 @@ bool CreateShellLink(const Text& target, const Text& arguments, const Text& work
         fits = AppendAnsi(path, "\\") && AppendAnsi(path, group);
         if (fits) CreateDirectoryW(path, nullptr);  // it may well exist already
     }
-    // The save's result is not looked at: a folder that is not there simply
-    // gets no link, and neither does one whose link path would be too long.
-    if (fits && AppendAnsi(path, "\\") && AppendAnsi(path, FileBaseName(target)) && AppendAnsi(path, ".lnk"))
-        file->Save(path, FALSE);
+    // The save's result goes into the log only: a folder that is not there
+    // simply gets no link, and neither does one whose link path would be too
+    // long.
+    if (fits && AppendAnsi(path, "\\") && AppendAnsi(path, FileBaseName(target)) && AppendAnsi(path, ".lnk")) {
+        result = file->Save(path, FALSE);
+        char shown[2 * MAX_PATH];
+        if (!WideCharToMultiByte(CP_ACP, 0, path, -1, shown, sizeof shown, nullptr, nullptr)) shown[0] = '\0';
+        if (FAILED(result)) Log.Failed("Save shortcut", shown, static_cast<DWORD>(result));
+        else Log.Write("Save shortcut", shown);
+    } else {
+        Log.Failed("Save shortcut", FileBaseName(target) + ".lnk", ERROR_FILENAME_EXCED_RANGE);
+    }
     return true;
 }
 
 void CreateFolderWithParents(const Text& folder) { CreateFolders(folder + "\\"); }
 
 bool WriteRegistryString(const Text& key, const Text& name, const Text& data) {
+    const Text where = Text("HKEY_CURRENT_USER\\") + key + " value " + name;
     RegKey k;
-    if (RegCreateKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
-                        nullptr, k.Out(), nullptr) != ERROR_SUCCESS)
+    LONG result = RegCreateKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
+                                  nullptr, k.Out(), nullptr);
+    if (result == ERROR_SUCCESS)
+        result = RegSetValueExA(k.Get(), name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(data.c_str()),
+                                data.size() + 1);
+    if (result != ERROR_SUCCESS) {
+        Log.Failed("Write registry value", where, static_cast<DWORD>(result));
         return false;
-    return RegSetValueExA(k.Get(), name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(data.c_str()),
-                          data.size() + 1) == ERROR_SUCCESS;
+    }
+    Log.Write("Write registry value", where, (Text("ok: ") + data).c_str());
+    return true;
 }
 
 Text GetSystemDir() {

@@ -1,8 +1,10 @@
 #include "Unit2.h"
 #include "ControlIds.h"
 #include "LicencjaTXnl.h"
+#include "InstallLog.h"
 #include "MyTools.h"
 #include "Unit3.h"
+#include "Unattended.h"
 #include "ui/DirChooser.h"
 
 using namespace ui;
@@ -167,12 +169,33 @@ void TForm2::FormCreate() {
     TextList lines;
     Text error;
     if (!LoadResourceLines("file_lst", lines, error)) {
-        ShowError(error.c_str());
+        ManifestMissing(error.c_str());
     } else if (lines.Count() == 0) {
-        ShowError("List index out of bounds (-1)");
+        ManifestMissing("List index out of bounds (-1)");
     } else {
         PayloadVersion = lines.Last();
+        Log.Write("Read manifest", "file_lst", (Text("version ") + PayloadVersion).c_str());
     }
+}
+
+// Setup cannot install without its manifest: the window still comes up (it
+// says so), an unattended run ends here.
+void TForm2::ManifestMissing(const char* error) {
+    Log.Write("Read manifest", "file_lst", error);
+    SetupExitCode = ExitNotStarted;
+    ReportError(error);
+}
+
+// The install without questions: the folder from the command line, the
+// window on show only with /SILENT, then the same sequence as Next.
+void TForm2::InstallUnattended() {
+    if (SetupExitCode == ExitNotStarted) return;
+    if (Mode.folderGiven) SetText(Form2_Edit1, Mode.folder);
+    if (!Mode.verySilent) {
+        Show();
+        ProcessMessages();
+    }
+    BtnDalejClick();
 }
 
 void TForm2::FormShow() { RG1Click(); }
@@ -188,7 +211,9 @@ void TForm2::RG1Click() {
 }
 
 void TForm2::BtnDalejClick() {
-    if (!ShowLicence()) return;
+    SetupExitCode = ExitCancelled;
+    if (!LicenceAccepted()) return;
+    SetupExitCode = ExitFailed;
     if (!TargetFolderExists()) return;
     if (!FilesFree()) return;
 
@@ -200,6 +225,8 @@ void TForm2::BtnDalejClick() {
     if (!WriteRegistryString(LocalesKey, InTarget(InstalledProgram), ResourceExtension))
         status = RegistryFailed;
 
+    if (status == Installed) SetupExitCode = ExitInstalled;
+    Log.Write("Result", GetText(Form2_Edit1), status == Installed ? "TARVIX installed successfully." : FailureLine(status));
     if (status == Installed) ReportInstalled();
     else ReportFailed(FailureLine(status));
 }
@@ -230,22 +257,44 @@ bool TForm2::FilesFree() {
         FilesInUse(GetText(Form2_Edit1), inUse);
         if (inUse.Count() == 0) return true;
         Text message("These files are in use by another program:\r\n");
-        for (unsigned i = 0; i < inUse.Count(); ++i) message += Text("\r\n") + inUse[i];
+        for (unsigned i = 0; i < inUse.Count(); ++i) {
+            message += Text("\r\n") + inUse[i];
+            Log.Failed("File in use", inUse[i], ERROR_SHARING_VIOLATION);
+        }
         message += "\r\n\r\nClose TarviX and its help, then press Retry.";
-        if (MessageBoxText(message.c_str(), "Files in use", MB_RETRYCANCEL | MB_ICONWARNING) != IDRETRY)
+        // Unanswered (/SUPPRESSMSGBOXES), the box cancels: nothing is changed.
+        if (Ask(message.c_str(), "Files in use", MB_RETRYCANCEL | MB_ICONWARNING, IDCANCEL) != IDRETRY) {
+            SetupExitCode = ExitFilesInUse;
             return false;
+        }
     }
+}
+
+// An unattended run accepts the agreement; otherwise the user is asked, on
+// every press of Next.
+bool TForm2::LicenceAccepted() {
+    const bool accepted = Unattended() || ShowLicence();
+    Log.Write("Licence agreement", Text(), Unattended() ? "accepted: unattended run" : accepted ? "accepted" : "declined");
+    return accepted;
 }
 
 // The folder as the user gave it, created with every missing parent when it
 // is not there yet. False, after telling the user, when it still is not.
 bool TForm2::TargetFolderExists() {
     const Text folder = GetText(Form2_Edit1);
-    if (IsFolder(folder)) return true;
+    if (IsFolder(folder)) {
+        Log.Write("Target folder", folder, "exists");
+        return true;
+    }
     CreateFolderWithParents(folder);
-    if (IsFolder(folder)) return true;
+    const DWORD code = GetLastError();
+    if (IsFolder(folder)) {
+        Log.Write("Create folder", folder);
+        return true;
+    }
+    Log.Failed("Create folder", folder, code);
     const Text message = Text("Unable to create folder: ") + GetText(Form2_Edit1) + ". " "\r" "Chose another one.";
-    MessageBoxText(message.c_str(), "Error", MB_OK | MB_ICONERROR);
+    Ask(message.c_str(), "Error", MB_OK | MB_ICONERROR, IDOK);
     return false;
 }
 
@@ -270,7 +319,9 @@ void TForm2::RenameLanguageFiles(FolderChanges& changes) const {
 
 void TForm2::ReportInstalled() {
     ShowProgress("TARVIX installed successfully.");
-    Form3->ShowModal();
+    // An unattended run makes the shortcuts that the dialog offers at first.
+    if (!Unattended()) Form3->ShowModal();
+    else if (!Mode.noIcons) Form3->BitBtn1Click(Form3_BitBtn1);
     SetEnabled(Form2_BtnDalej, false);
     SetEnabled(Form2_Button1, false);
     SetVisible(Form2_BtnKoniec, false);

@@ -23,12 +23,16 @@ public:
     void Button1Click();
     void BtnKoniecClick();
     void BtnOKClick();
+    // What Next does, for a run started with /SILENT or /VERYSILENT.
+    void InstallUnattended();
 
 protected:
     void Clicked(WORD control) override;
 
 private:
+    void ManifestMissing(const char* error);
     // The steps of the installation behind Next.
+    bool LicenceAccepted();
     bool TargetFolderExists();
     bool FilesFree();
     InstallStatus InstallFiles();

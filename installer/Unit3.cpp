@@ -1,6 +1,7 @@
 #include "Unit3.h"
 #include "ControlIds.h"
 #include "MyTools.h"
+#include "Unattended.h"
 #include "Unit2.h"
 
 using namespace ui;
@@ -44,7 +45,7 @@ void TForm3::BitBtn1Click(WORD) {
     Text error;
     if ((Checked(Form3_CheckBox1) && !CreateShortcut(true, error)) ||
         (Checked(Form3_CheckBox2) && !CreateShortcut(false, error)))
-        ShowError(error.c_str());
+        ReportError(error.c_str());
 }
 
 void TForm3::Clicked(WORD control) {

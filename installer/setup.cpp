@@ -8,9 +8,11 @@
 #include <objbase.h>
 #include <shlobj.h>
 #include "DllSearch.h"
+#include "InstallLog.h"
 #include "LicencjaTXnl.h"
 #include "Unit2.h"
 #include "Unit3.h"
+#include "Unattended.h"
 
 [[gnu::noinline]] void* operator new(size_t size) {
     void* p = HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, size);
@@ -68,7 +70,11 @@ void InitCommonControlsLate() {
     if (init) init();
 }
 
+// The exit code tells a deployment tool what happened (Unattended.h): the
+// command line decides first whether there is anything to do.
 int RunInstaller() {
+    if (!ReadCommandLine()) return SetupExitCode;
+
     // The shell link object of the shortcut dialog needs the component object
     // system on this thread, as a single-threaded apartment.
     CoInitialize(nullptr);
@@ -77,9 +83,10 @@ int RunInstaller() {
     CreateForm(Form2);
     CreateForm(Form3);
     CreateForm(FormLicencjaNL);
-    const int exitCode = TForm::Run(*Form2);
+    if (Unattended()) Form2->InstallUnattended();
+    else TForm::Run(*Form2);
     CoUninitialize();
-    return exitCode;
+    return SetupExitCode;
 }
 
 }  // namespace
@@ -89,5 +96,9 @@ extern "C" void __stdcall SetupMain() {
     // setup.exe was started from.
     dllsearch::LockDllSearch();
     RunGlobalConstructors();
-    ExitProcess(RunInstaller());
+    const int exitCode = RunInstaller();
+    char code[24];
+    wsprintfA(code, "exit code %d", exitCode);
+    Log.Write("End", Text(), code);
+    ExitProcess(exitCode);
 }

@@ -263,6 +263,13 @@ void TDirChooser::Changed(WORD control, WORD code) {
 
 namespace ui {
 
+bool FullFolderName(const char* name, char* chosen) {
+    wchar_t wide[MAX_PATH], full[MAX_PATH];
+    chosen[0] = '\0';
+    if (!MultiByteToWideChar(CP_ACP, 0, name, -1, wide, MAX_PATH)) return false;
+    return FullPath(wide, full) <= LongestFolder && full[0] && ToAnsi(full, chosen);
+}
+
 // Made on first use and kept, like the program's other windows.
 bool SelectDirectory(const char* start, char* chosen, BYTE options, const char*& error) {
     static TDirChooser* chooser;

@@ -31,4 +31,10 @@ enum DirOption : BYTE {
 // file.
 bool SelectDirectory(const char* start, char* chosen, BYTE options, const char*& error);
 
+// A typed folder name checked as OK checks it, into `chosen` (MAX_PATH):
+// the full path, relative names meaning the current directory. False, with
+// `chosen` empty, for a name that OK refuses: empty, too long to be
+// created, or not written exactly by the ANSI code page.
+bool FullFolderName(const char* name, char* chosen);
+
 }  // namespace ui

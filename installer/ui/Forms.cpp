@@ -416,6 +416,14 @@ int TForm::Run(TForm& main) {
     return exitCode;
 }
 
+void TForm::ProcessMessages() {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+}
+
 // One message of the thread: the keyboard interface of the forms first.
 bool TForm::Pump(int& exitCode) {
     MSG msg;

@@ -167,6 +167,9 @@ public:
 
     // The message loop: shows the main form and runs until it is closed.
     static int Run(TForm& main);
+    // Handles every message that is waiting, and returns: a form shown by
+    // work that runs without the message loop is then drawn on the screen.
+    static void ProcessMessages();
 
 protected:
     virtual void FormCreate() {}

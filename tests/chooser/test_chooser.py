@@ -150,7 +150,7 @@ class Session:
 
     def end(self):
         self.d.click(MAIN, IDS["Form2_BtnKoniec"])
-        self.f.check("exit code", wdrive.wait_exit(self.setup), 0)
+        self.f.check("exit code after Cancel", wdrive.wait_exit(self.setup), 2)
 
 
 def indented(level, name):

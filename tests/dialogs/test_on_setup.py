@@ -159,7 +159,7 @@ def failure_keys():
             f.check("focus after a failure", d.focus(MAIN), IDS["Form2_BtnKoniec"])
             shot(d, "setup-failed-keys")
             d.key(MAIN, "esc")
-            f.check("Esc after a failure: exit code", ended(setup), 0)
+            f.check("Esc after a failure: exit code of a failed install", ended(setup), 4)
             d.regdelete("SOFTWARE\\Borland")
     finally:
         installation.remove(BASE)
@@ -199,7 +199,7 @@ def damaged_licence():
                     installation.READY_BUTTONS)
             f.check("nothing written", os.path.exists(host_path(target)), False)
             d.key(MAIN, "esc")
-            f.check("exit code", ended(setup), 0)
+            f.check("exit code: cancelled, nothing installed", ended(setup), 2)
     finally:
         installation.remove(BASE)
     f.done()

@@ -54,6 +54,8 @@
 //   start PATH [ARGS]          starts a program (the exact file, no extension
 //                              added): its process id
 //   waitexit PID [TIMEOUT]     for a program started here: its exit code
+//   kill PID                   ends a program started here that still runs
+//                              (a test that stops half-way leaves none behind)
 //   exists PATH                1 or 0: a file or folder of that name exists
 //   reg KEY [VALUE]            a string value under HKEY_CURRENT_USER ("" for
 //                              the default value): "missing" or "= DATA"
@@ -594,6 +596,16 @@ Answer Run(const Args& a) {
             DWORD code = 0;
             GetExitCodeProcess(pi.hProcess, &code);
             return Ok(Number(code));
+        }
+        return Error("not started here");
+    }
+    if (c == "kill") {
+        if (a.size() < 2) return Error("missing arguments");
+        const DWORD pid = std::strtoul(a[1].c_str(), nullptr, 10);
+        for (const PROCESS_INFORMATION& pi : started) {
+            if (pi.dwProcessId != pid) continue;
+            if (WaitForSingleObject(pi.hProcess, 0) == WAIT_TIMEOUT) TerminateProcess(pi.hProcess, 255);
+            return Ok();
         }
         return Error("not started here");
     }

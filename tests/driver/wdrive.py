@@ -244,6 +244,9 @@ class Driver:
     def waitexit(self, pid, timeout=30000):
         return int(self("waitexit", pid, timeout))
 
+    def kill(self, pid):
+        return self("kill", pid)
+
     def exists(self, path):
         return self("exists", path) == "1"
 

@@ -235,11 +235,12 @@ def check_installed(f, folder, bystanders=()):
 
 
 def close(f, d, setup, button):
-    """Ends the program with BtnOK or BtnKoniec, whichever the state shows."""
+    """Ends the program with BtnOK or BtnKoniec, whichever the state shows;
+    the exit code is that of an installation (0) or of a failed one (4)."""
     if not d.state(MAIN, IDS[button])[0]:
         button = "Form2_BtnKoniec" if button == "Form2_BtnOK" else "Form2_BtnOK"
     d.click(MAIN, IDS[button])
-    f.check("exit code", wdrive.wait_exit(setup), 0)
+    f.check("exit code", wdrive.wait_exit(setup), 0 if button == "Form2_BtnOK" else 4)
 
 
 # ---- cases ---------------------------------------------------------------------

@@ -142,7 +142,7 @@ def ready():
         wdrive.poll(lambda: d.focus(MAIN), lambda focus: focus == IDS["Form2_BtnDalej"], 5)
 
         d.key(MAIN, "esc")
-        f.check("exit code after Esc", wdrive.wait_exit(setup), 0)
+        f.check("exit code after Esc: cancelled", wdrive.wait_exit(setup), 2)
         f.check("nothing written", traces_on_disk(d), before)
     f.done()
 
@@ -155,7 +155,7 @@ def close_box():
         setup = wdrive.start(SETUP)
         d.wait(MAIN)
         d.close_window(MAIN)
-        f.check("exit code after the close box", wdrive.wait_exit(setup), 0)
+        f.check("exit code after the close box: cancelled", wdrive.wait_exit(setup), 2)
         f.check("nothing written", traces_on_disk(d), before)
     f.done()
 
@@ -174,7 +174,7 @@ def titles():
             d.wait(MAIN)
             f.check("title of " + name, d.title(MAIN), title)
             d.click(MAIN, IDS["Form2_BtnKoniec"])
-            f.check("exit code of " + name, d.waitexit(pid), 0)
+            f.check("exit code of " + name + " after Cancel", d.waitexit(pid), 2)
     f.done()
 
 
@@ -198,7 +198,7 @@ def no_manifest():
         f.check("version line", version_line(d), "versie _____ Dutch (NL)")
         shot_of_window(d, "no-manifest-main-window")
         d.close_window(MAIN)
-        f.check("exit code", wdrive.wait_exit(setup), 0)
+        f.check("exit code: setup could not start", wdrive.wait_exit(setup), 1)
     f.done()
 
 

@@ -1,0 +1,135 @@
+#include "Unattended.h"
+#include "InstallLog.h"
+#include "MyTools.h"
+#include "Switches.h"
+#include "ui/DirChooser.h"
+#include "ui/Forms.h"
+
+int SetupExitCode;  // set first by ReadCommandLine
+RunMode Mode;
+
+namespace {
+
+enum SwitchRow { Silent, VerySilent, SuppressBoxes, Dir, NoIcons, LogFile, Help, Question, Rows };
+
+const Switch SetupSwitches[Rows] = {
+    {"/SILENT",           NoValue},
+    {"/VERYSILENT",       NoValue},
+    {"/SUPPRESSMSGBOXES", NoValue},
+    {"/DIR",              NeedsValue},
+    {"/NOICONS",          NoValue},
+    {"/LOG",              MayHaveValue},
+    {"/HELP",             NoValue},
+    {"/?",                NoValue},
+};
+
+// Message boxes wrap long lines: every line here fits.
+const char HelpText[] =
+    "Usage: setup [switches]\r\n"
+    "\r\n"
+    "/SILENT  no questions, the progress shown\r\n"
+    "/VERYSILENT  no window at all\r\n"
+    "/SUPPRESSMSGBOXES  default answers\r\n"
+    "/DIR=\"folder\"  the target folder\r\n"
+    "/NOICONS  no shortcuts\r\n"
+    "/LOG  a new log in %TEMP%\r\n"
+    "/LOG=\"file\"  the log in that file\r\n"
+    "/HELP, /?  this text\r\n"
+    "\r\n"
+    "/SILENT and /VERYSILENT accept\r\n"
+    "the licence agreement.\r\n"
+    "\r\n"
+    "Exit codes:\r\n"
+    "0  installed\r\n"
+    "1  setup could not start\r\n"
+    "2  cancelled, nothing installed\r\n"
+    "4  the installation failed\r\n"
+    "7  files in use, and Cancel";
+
+// The title of setup's boxes before its window exists: the program's name.
+Text ProgramTitle() {
+    char path[MAX_PATH];
+    GetModuleFileNameA(nullptr, path, MAX_PATH);
+    return FileBaseName(path);
+}
+
+// The help box, after a line saying what was wrong when something was. The
+// log has the fault already, not the whole text.
+void ShowHelp(const Text& fault) {
+    const Text text = fault.empty() ? Text(HelpText) : fault + "\r\n\r\n" + HelpText;
+    if (!Mode.suppressBoxes)
+        ui::MessageBoxText(text.c_str(), ProgramTitle().c_str(), MB_OK | (fault.empty() ? MB_ICONINFORMATION : MB_ICONERROR));
+    Log.Write("Message box", "the switches and exit codes", Mode.suppressBoxes ? "not shown (/SUPPRESSMSGBOXES)" : "OK");
+}
+
+bool OpenLog(const GivenSwitch& log) {
+    if (!log.given) return true;
+    DWORD code = ERROR_SUCCESS;
+    if (log.value.empty() ? Log.OpenNew("TarviX setup", code) : Log.OpenFile(log.value, code)) return true;
+    ShowHelp(Text("The log cannot be written: ") + (log.value.empty() ? "%TEMP%" : log.value.c_str()) + ": " +
+             SystemMessage(code));
+    return false;
+}
+
+const char* ModeName() {
+    return Mode.verySilent ? "/VERYSILENT" : Mode.silent ? "/SILENT" : "interactive";
+}
+
+const char* AnswerName(int answer) {
+    switch (answer) {
+    case IDOK: return "OK";
+    case IDCANCEL: return "Cancel";
+    case IDRETRY: return "Retry";
+    case IDYES: return "Yes";
+    case IDNO: return "No";
+    default: return "closed";
+    }
+}
+
+}  // namespace
+
+bool ReadCommandLine() {
+    GivenSwitch given[Rows];
+    Text fault;
+    const char* arguments = ArgumentsOf(GetCommandLineA());
+    const bool parsed = ParseSwitches(arguments, SetupSwitches, Rows, given, fault);
+    Mode.silent = given[Silent].given;
+    Mode.verySilent = given[VerySilent].given;
+    Mode.suppressBoxes = given[SuppressBoxes].given;
+    Mode.noIcons = given[NoIcons].given;
+    Mode.folderGiven = given[Dir].given;
+    // The folder as the chooser would take it typed into its name field.
+    if (Mode.folderGiven && !ui::FullFolderName(given[Dir].value.c_str(), Mode.folder) && fault.empty())
+        fault = Text("Malformed switch: /DIR=") + given[Dir].value +
+                " is no folder that setup can take (too long, or outside the code page)";
+
+    SetupExitCode = ExitNotStarted;
+    if (!OpenLog(given[LogFile])) return false;
+    Log.Write("Start", Text(GetCommandLineA()), ModeName());
+    if (!parsed || !fault.empty()) {
+        Log.Write("Command line", Text(arguments), fault.c_str());
+        ShowHelp(fault);
+        return false;
+    }
+    if (given[Help].given || given[Question].given) {
+        ShowHelp(Text());
+        return false;
+    }
+    SetupExitCode = ExitCancelled;
+    return true;
+}
+
+int Ask(const char* text, const char* caption, UINT flags, int defaultAnswer) {
+    const int answer = Mode.suppressBoxes ? defaultAnswer : ui::MessageBoxText(text, caption, flags);
+    Log.Write("Message box", Text(text),
+              (Text(AnswerName(answer)) + (Mode.suppressBoxes ? " (its default answer, /SUPPRESSMSGBOXES)" : "")).c_str());
+    return answer;
+}
+
+void ReportError(const char* text) {
+    if (Mode.suppressBoxes) Ask(text, nullptr, MB_OK | MB_ICONERROR, IDOK);
+    else {
+        ui::ShowError(text);
+        Log.Write("Message box", Text(text), "OK");
+    }
+}
