@@ -2,6 +2,7 @@
 #include "ControlIds.h"
 #include "LicencjaTXnl.h"
 #include "MyTools.h"
+#include "Registration.h"
 #include "Unit3.h"
 #include "ui/DirChooser.h"
 
@@ -122,6 +123,13 @@ const char* const ResourceExtension = "DLL";
 bool IsFolder(const Text& path) {
     const DWORD attributes = GetFileAttributesA(path.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// The name under which a manifest entry stays in the folder.
+Text InstalledName(const Text& entry) {
+    for (const Rename& r : LanguageFiles)
+        if (lstrcmpiA(entry.c_str(), r.from + 1) == 0) return Text(r.to + 1);
+    return entry;
 }
 
 const char* FailureLine(InstallStatus status) {
@@ -271,6 +279,7 @@ void TForm2::RenameLanguageFiles(FolderChanges& changes) const {
 void TForm2::ReportInstalled() {
     ShowProgress("TARVIX installed successfully.");
     Form3->ShowModal();
+    RegisterInstallation(GetText(Form2_Edit1), {LocalesKey, InTarget(InstalledProgram)}, InstalledName);
     SetEnabled(Form2_BtnDalej, false);
     SetEnabled(Form2_Button1, false);
     SetVisible(Form2_BtnKoniec, false);
