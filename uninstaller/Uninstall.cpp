@@ -114,7 +114,7 @@ Text FolderOf(const Text& path) {
 bool OpenLog() {
     if (!Given[LogFile].given) return true;
     DWORD code = 0;
-    return Given[LogFile].value.empty() ? Log.OpenNew("TarviX uninstall ", code)
+    return Given[LogFile].value.empty() ? Log.OpenNew("TarviX uninstall", code)
                                         : Log.OpenFile(Given[LogFile].value, code);
 }
 
