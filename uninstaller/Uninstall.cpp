@@ -66,7 +66,7 @@ bool FilesFree(const Removal& removal) {
     TextList inUse;
     for (removal.FindFilesInUse(inUse); inUse.Count(); removal.FindFilesInUse(inUse)) {
         for (unsigned i = 0; i < inUse.Count(); ++i) Log.Write("file in use", inUse[i], "in use");
-        const Text text = Text("TarviX seems to be running: these files are in use:\r\n") + Lines(inUse) +
+        const Text text = Text("TarviX seems to be running: these files are in use:") + Lines(inUse) +
                           "\r\n\r\nClose TarviX, then choose Retry. Cancel removes nothing.";
         if (Box(text, MB_RETRYCANCEL | MB_ICONWARNING, IDCANCEL) != IDRETRY) return false;
     }
