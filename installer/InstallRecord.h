@@ -11,7 +11,7 @@
 //   value    KEY  NAME                  a string value under HKEY_CURRENT_USER
 //   file     NAME SIZE CRC              a file in the folder, its size in
 //                                       bytes and CRC-32, both in hex
-//   link     PATH                       a shortcut to the installed program
+//   link     PATH TARGET                a shortcut and the program it starts
 //   group    PATH                       the Start-menu group of the shortcut
 //   made     PATH                       a folder the installation created
 #pragma once

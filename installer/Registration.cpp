@@ -43,7 +43,7 @@ void RecordLinks(InstallRecord& record, const Text& folder) {
         if (!ShellLinkFolder(desktop, ShortcutGroup, linkFolder, error)) continue;
         const Text link = ShellLinkFile(linkFolder, target);
         if (!ShellLinkTarget(link, pointsTo) || lstrcmpiA(pointsTo.c_str(), target.c_str()) != 0) continue;
-        record.Add("link", link);
+        record.Add("link", link, target);
         if (!desktop) record.Add("group", linkFolder);
     }
 }

@@ -58,9 +58,9 @@ void Removal::Run(const Text& self, Outcome& outcome) {
     Log.Write("remove record", recordFile);
     TextList made;
     FoldersMadeDeepestFirst(made);
-    // Out of the folder, the program's file no longer keeps the folders; in
-    // it (another volume's temporary folder), it goes with them a little
-    // after this process.
+    // Moved out, the program's file no longer holds the folders. Where the
+    // temporary folder lies on another volume it cannot move: it is then
+    // deleted in place, with the folders, a little after this process.
     Text moved;
     if (MoveOutOfFolder(self, moved)) {
         Log.Write("remove uninstaller", self);
@@ -97,20 +97,20 @@ void Removal::RemoveFiles(Outcome& outcome) {
 // that the user has pointed elsewhere, or put there in place of ours, stays.
 // The Start-menu group goes when nothing else is left in it.
 void Removal::RemoveLinks(Outcome& outcome) {
-    const Text target = ShortcutTargetIn(folder_);
-    Text path, pointsTo;
+    Text link[2], pointsTo;  // the shortcut's file and what it started
     for (unsigned i = 0; i < record_.Count(); ++i) {
-        if (!record_.Is(i, "link", &path, 1) || !Exists(path)) continue;
-        if (!ShellLinkTarget(path, pointsTo) || lstrcmpiA(pointsTo.c_str(), target.c_str()) != 0) {
-            Log.Write("keep shortcut", path, "does not start TarviX in this folder");
-            outcome.kept.Add(Because(path, "does not start TarviX in this folder"));
-        } else if (!DeleteFileA(path.c_str())) {
-            Failure(outcome, "remove shortcut", path);
+        if (!record_.Is(i, "link", link, 2) || !Exists(link[0])) continue;
+        if (!ShellLinkTarget(link[0], pointsTo) || lstrcmpiA(pointsTo.c_str(), link[1].c_str()) != 0) {
+            Log.Write("keep shortcut", link[0], "does not start TarviX in this folder");
+            outcome.kept.Add(Because(link[0], "does not start TarviX in this folder"));
+        } else if (!DeleteFileA(link[0].c_str())) {
+            Failure(outcome, "remove shortcut", link[0]);
         } else {
-            Log.Write("remove shortcut", path);
+            Log.Write("remove shortcut", link[0]);
             ++outcome.links;
         }
     }
+    Text path;
     for (unsigned i = 0; i < record_.Count(); ++i)
         if (record_.Is(i, "group", &path, 1) && Exists(path))
             Log.Write("remove group", path, RemoveDirectoryA(path.c_str()) ? "ok" : "kept: it holds other shortcuts");

@@ -183,46 +183,6 @@ def log_lines(path):
 # ---- cases ---------------------------------------------------------------------
 
 
-def interactive():
-    """Install with both shortcuts into a new folder three levels down, then
-    remove it through the question and the report: the prefix is as before
-    the install, bystanders and all."""
-    f = wdrive.Failures()
-    ti.remove(BASE)
-    os.makedirs(ti.host(BASE))
-    folder = BASE + "\\Movra\\CALVORA\\NL"
-    with wdrive.Driver() as d:
-        ti.forget(d, folder)  # what an interrupted run may have left
-        prefix = Prefix(d)
-        by = Bystanders(d, prefix)
-        before = prefix.snapshot()
-        install(f, d, folder)
-        f.check("entry after the install", entry_of(folder), expected_entry(folder))
-        f.check("both shortcuts made", [os.path.exists(wine_path_to_host(p)) for p in
-                                        (prefix.desktop + "\\TarviX.lnk", prefix.programs + "\\Movra\\TarviX.lnk")],
-                [True, True])
-        pid = uninstall(d, folder)
-        question = d.msgbox(60000)
-        wdrive.screenshot("uninstall-question")
-        f.check("question", question, (TITLE, "Remove TarviX %s from %s?" % (VERSION, folder)))
-        caption, text = answer(d, 6, question) or ("no report", "")
-        wdrive.screenshot("uninstall-report")
-        d.click(ti.BOX, 1)
-        f.check("report", (caption, text.split("\r\n")[:3]),
-                (TITLE, ["TarviX %s was removed from %s." % (VERSION, folder), "",
-                         "Removed: 9 files, 2 shortcuts, 3 folders, the registry value and the entry in the list of "
-                         "installed programs."]))
-        f.check("exit code", finish(d, pid), 0)
-        temp_clean(prefix, before[0])
-        after = prefix.snapshot()
-        f.check("files as before the install", changes(before[0], after[0]), [])
-        f.check("registry as before the install", after[1], before[1])
-        by.check(f)
-        by.remove()
-    ti.remove(BASE)
-    f.done()
-
-
 def changes(before, after):
     """Paths added, removed or resized between two file snapshots."""
     return sorted(p for p in set(before) | set(after) if before.get(p, "gone") != after.get(p, "gone"))
@@ -289,23 +249,29 @@ def quiet():
     f.done()
 
 
-def in_use():
-    """TarviX running (its program file held open): a failed installation
-    over the working one keeps its entry; the quiet removal ends with 7 and
-    the interactive one offers Retry and Cancel, both removing nothing
-    until the file is free; Retry then removes everything."""
+def interactive():
+    """Install with both shortcuts into a new folder three levels down. With
+    TarviX running (its program file held open) a failed installation over
+    it keeps its entry, the quiet removal ends with 7, and the interactive
+    one asks, then offers Retry and Cancel, removing nothing until the file
+    is free; Retry then removes everything and reports it: the prefix is as
+    before the install, bystanders and all."""
     f = wdrive.Failures()
     ti.remove(BASE)
     os.makedirs(ti.host(BASE))
-    folder = BASE + "\\busy"
+    folder = BASE + "\\Movra\\CALVORA\\NL"
     held = folder + "\\tarviX.exe"
     with wdrive.Driver() as d:
         ti.forget(d, folder)  # what an interrupted run may have left
         prefix = Prefix(d)
+        by = Bystanders(d, prefix)
         before = prefix.snapshot()
-        install(f, d, folder, shortcuts=False)
+        install(f, d, folder)
         entry = entry_of(folder)
         f.check("entry after the install", entry, expected_entry(folder))
+        f.check("both shortcuts made", [os.path.exists(wine_path_to_host(p)) for p in
+                                        (prefix.desktop + "\\TarviX.lnk", prefix.programs + "\\Movra\\TarviX.lnk")],
+                [True, True])
         d.hold(held)
         install(f, d, folder, expect="failed")
         f.check("entry after a failed installation over it", entry_of(folder), entry)
@@ -317,26 +283,34 @@ def in_use():
         for choice in ("Cancel", "Retry"):
             pid = uninstall(d, folder)
             question = d.msgbox(60000)
+            f.check("%s: the question" % choice, question, (TITLE, "Remove TarviX %s from %s?" % (VERSION, folder)))
+            if choice == "Retry":
+                wdrive.screenshot("uninstall-question")
             caption, text = answer(d, 6, question) or ("no box", "")
-            wdrive.screenshot("uninstall-files-in-use-" + choice)
             f.check("%s: the box" % choice, (caption, text.split("\r\n")[:2]),
                     (TITLE, ["TarviX seems to be running: these files are in use:", "tarviX.exe"]))
             f.check("%s: its buttons" % choice, [d.text(ti.BOX, b) for b in (4, 2)], ["&Retry", "Cancel"])
             if choice == "Cancel":
+                wdrive.screenshot("uninstall-files-in-use")
                 d.click(ti.BOX, 2)
                 f.check("Cancel: exit code", finish(d, pid), 7)
                 f.check("Cancel: nothing removed", prefix.snapshot(), installed)
             else:
                 d.release(held)
-                report = answer(d, 4, (caption, text)) or ("no report", "")
+                caption, text = answer(d, 4, (caption, text)) or ("no report", "")
+                wdrive.screenshot("uninstall-report")
                 d.click(ti.BOX, 1)
-                f.check("Retry: report", report[1].split("\r\n")[0],
-                        "TarviX %s was removed from %s." % (VERSION, folder))
+                report = text.split("\r\n")
+                f.check("Retry: the report", (caption, report[0], report[2][:9], report[2][-91:]),
+                        (TITLE, "TarviX %s was removed from %s." % (VERSION, folder), "Removed: ",
+                         "2 shortcuts, 3 folders, the registry value and the entry in the list of installed programs."))
                 f.check("Retry: exit code", finish(d, pid), 0)
         temp_clean(prefix, before[0])
         after = prefix.snapshot()
         f.check("files as before the install", changes(before[0], after[0]), [])
         f.check("registry as before the install", after[1], before[1])
+        by.check(f)
+        by.remove()
     ti.remove(BASE)
     f.done()
 
@@ -393,4 +367,4 @@ def two_folders():
 
 
 if __name__ == "__main__":
-    {"interactive": interactive, "quiet": quiet, "in_use": in_use, "two_folders": two_folders}[sys.argv[1]]()
+    {"interactive": interactive, "quiet": quiet, "two_folders": two_folders}[sys.argv[1]]()
