@@ -31,9 +31,6 @@ bool IsUnchanged(const Text& path, const Text& sizeText, const Text& crcText) {
            size == wantSize && crc == wantCrc;
 }
 
-// The program that the shortcuts start: "\TarviX.exe" in the folder.
-Text ShortcutTargetIn(const Text& folder) { return folder + "\\TarviX.exe"; }
-
 }  // namespace
 
 Removal::Removal(const InstallRecord& record) : record_(record), folder_(record.First("folder")) {}
