@@ -6,6 +6,7 @@
 // Like setup.exe it carries no C run-time start-up (Startup.h).
 #include <windows.h>
 #include <objbase.h>
+#include "DllSearch.h"
 #include "InstallLog.h"
 #include "Removal.h"
 #include "Startup.h"
@@ -159,6 +160,9 @@ int Uninstall() {
 }  // namespace
 
 extern "C" void __stdcall UninstallMain() {
+    // Before anything can load a DLL: none may come from the install folder,
+    // where the user (or anyone with rights to it) may have put files.
+    dllsearch::LockDllSearch();
     RunGlobalConstructors();
     // The shell's link object reads the shortcuts.
     CoInitialize(nullptr);
