@@ -39,10 +39,10 @@ void RecordLinks(InstallRecord& record, const Text& folder) {
     const Text target = folder + ShortcutTarget;
     const bool places[] = {true, false};  // the desktop, the Start menu
     for (const bool desktop : places) {
-        Text linkFolder, error, pointsTo;
-        if (!ShellLinkFolder(desktop, ShortcutGroup, linkFolder, error)) continue;
-        const Text link = ShellLinkFile(linkFolder, target);
-        if (!ShellLinkTarget(link, pointsTo) || lstrcmpiA(pointsTo.c_str(), target.c_str()) != 0) continue;
+        Text link, linkFolder, pointsTo;
+        if (!ShellLinkPath(target, ShortcutGroup, desktop, link, linkFolder) || !ShellLinkTarget(link, pointsTo) ||
+            lstrcmpiA(pointsTo.c_str(), target.c_str()) != 0)
+            continue;
         record.Add("link", link, target);
         if (!desktop) record.Add("group", linkFolder);
     }
