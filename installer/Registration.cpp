@@ -36,7 +36,7 @@ bool RecordFiles(InstallRecord& record, const Text& folder, Text (*installedName
 // The shortcuts that point into this folder now, made by this run or an
 // earlier one into the same folder, and the Start-menu group.
 void RecordLinks(InstallRecord& record, const Text& folder) {
-    const Text target = folder + ShortcutTarget;
+    const Text target = PathInFolder(folder, ShortcutTarget);
     const bool places[] = {true, false};  // the desktop, the Start menu
     for (const bool desktop : places) {
         Text link, linkFolder, pointsTo;
@@ -110,12 +110,12 @@ bool RegisterInstallation(const Text& folder, const RegistryValue& value, Text (
     RecordLinks(record, folder);
     RecordFoldersMade(record, folder);
 
-    const HMODULE self = GetModuleHandleA(nullptr);
-    const HRSRC uninstaller = FindResourceA(self, UninstallerResource, RT_RCDATA);
-    if (!uninstaller || !ExtractResourceToFile(self, folder, UninstallerResource, UninstallerName) ||
-        !record.Save(folder + RecordName))
+    const HRSRC uninstaller = FindResourceA(nullptr, UninstallerResource, RT_RCDATA);
+    const DWORD size = uninstaller ? SizeofResource(nullptr, uninstaller) : 0;
+    const void* program = uninstaller ? LockResource(LoadResource(nullptr, uninstaller)) : nullptr;
+    if (!program || !WriteWholeFile(folder + UninstallerName, program, size) || !record.Save(folder + RecordName))
         return false;
-    bytes += SizeofResource(self, uninstaller);
+    bytes += size;
     // TarviX's value is named by the installed program's path.
     return WriteEntry(key, folder, value.name, record.First("version"), bytes);
 }

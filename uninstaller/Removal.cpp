@@ -16,14 +16,6 @@ void Failure(Outcome& outcome, const char* step, const Text& what, DWORD code = 
     outcome.failed.Add(Because(what, words.empty() ? "cannot be removed" : words.c_str()));
 }
 
-// Another process has the file open without letting others at it, as a
-// running program holds its own file.
-bool IsInUse(const Text& path) {
-    FileHandle file(CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
-    const DWORD code = file.IsOpen() ? ERROR_SUCCESS : GetLastError();
-    return code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION;
-}
-
 // The file is as the installation wrote it: same size, same checksum.
 bool IsUnchanged(const Text& path, const Text& sizeText, const Text& crcText) {
     DWORD size = 0, crc = 0, wantSize = 0, wantCrc = 0;
@@ -41,7 +33,7 @@ void Removal::FindFilesInUse(TextList& names) const {
     names.Clear();
     Text name;
     for (unsigned i = 0; i < record_.Count(); ++i)
-        if (record_.Is(i, "file", &name, 1) && IsInUse(InFolder(name))) names.Add(name);
+        if (record_.Is(i, "file", &name, 1) && IsFileInUse(InFolder(name))) names.Add(name);
 }
 
 void Removal::Run(const Text& self, Outcome& outcome) {
