@@ -26,7 +26,7 @@ bool RecordFiles(InstallRecord& record, const Text& folder, Text (*installedName
         if (IsManifestCopy(lines[i])) continue;
         const Text name = installedName(lines[i]);
         DWORD size = 0, crc = 0;
-        if (!FileChecksum(folder + "\\" + name, size, crc)) return false;
+        if (!FileChecksum(PathInFolder(folder, (Text("\\") + name).c_str()), size, crc)) return false;
         record.Add("file", name, Hex(size), Hex(crc));
         bytes += size;
     }
@@ -53,7 +53,7 @@ void RecordLinks(InstallRecord& record, const Text& folder) {
 void RecordFoldersMade(InstallRecord& record, const Text& folder) {
     TextList made;
     InstallRecord earlier;
-    if (earlier.Load(folder + RecordName) && IsInFolder(earlier.First("folder"), folder) &&
+    if (earlier.Load(PathInFolder(folder, RecordName)) && IsInFolder(earlier.First("folder"), folder) &&
         IsInFolder(folder, earlier.First("folder"))) {
         Text path;
         for (unsigned i = 0; i < earlier.Count(); ++i)
@@ -85,7 +85,7 @@ bool WriteEntry(const Text& key, const Text& folder, const Text& program, const 
     if (RegCreateKeyExA(HKEY_CURRENT_USER, (Text(UninstallKey) + "\\" + key).c_str(), 0, nullptr,
                         REG_OPTION_NON_VOLATILE, KEY_SET_VALUE, nullptr, &entry, nullptr) != ERROR_SUCCESS)
         return false;
-    const Text uninstaller = Text("\"") + folder + UninstallerName + "\"";
+    const Text uninstaller = Text("\"") + PathInFolder(folder, UninstallerName) + "\"";
     const bool written = SetString(entry, "DisplayName", DisplayName) &&
                          SetString(entry, "DisplayVersion", version) && SetString(entry, "Publisher", Publisher) &&
                          SetString(entry, "InstallLocation", folder) &&
@@ -113,7 +113,8 @@ bool RegisterInstallation(const Text& folder, const RegistryValue& value, Text (
     const HRSRC uninstaller = FindResourceA(nullptr, UninstallerResource, RT_RCDATA);
     const DWORD size = uninstaller ? SizeofResource(nullptr, uninstaller) : 0;
     const void* program = uninstaller ? LockResource(LoadResource(nullptr, uninstaller)) : nullptr;
-    if (!program || !WriteWholeFile(folder + UninstallerName, program, size) || !record.Save(folder + RecordName))
+    if (!program || !WriteWholeFile(PathInFolder(folder, UninstallerName), program, size) ||
+        !record.Save(PathInFolder(folder, RecordName)))
         return false;
     bytes += size;
     // TarviX's value is named by the installed program's path.

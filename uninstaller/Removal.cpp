@@ -27,7 +27,7 @@ bool IsUnchanged(const Text& path, const Text& sizeText, const Text& crcText) {
 
 Removal::Removal(const InstallRecord& record) : record_(record), folder_(record.First("folder")) {}
 
-Text Removal::InFolder(const Text& name) const { return folder_ + "\\" + name; }
+Text Removal::InFolder(const Text& name) const { return PathInFolder(folder_, (Text("\\") + name).c_str()); }
 
 void Removal::FindFilesInUse(TextList& names) const {
     names.Clear();
@@ -42,7 +42,7 @@ void Removal::Run(const Text& self, Outcome& outcome) {
     RemoveValue(outcome);
     if (outcome.failed.Count()) return;
     RemoveEntry(outcome);
-    const Text recordFile = folder_ + RecordName;
+    const Text recordFile = PathInFolder(folder_, RecordName);
     if (!DeleteFileA(recordFile.c_str())) return Failure(outcome, "remove record", recordFile);
     Log.Write("remove record", recordFile);
     TextList made;

@@ -550,9 +550,10 @@ def copy_earlier(folder):
 
 
 def check_upgrade(f, folder, edition):
-    """The folder holds TarviX's files and nothing else (no temporary file),
-    each whole and all of one edition, and TarviX starts from it."""
-    f.check("files in " + folder, sorted(listing(folder)), sorted(installed_files()))
+    """The folder holds TarviX's files and nothing else (no temporary file)
+    but the uninstaller and its record, each whole and all of one edition,
+    and TarviX starts from it."""
+    f.check("files in " + folder, sorted(listing(folder) - set(UNINSTALLER)), sorted(installed_files()))
     editions = {name: edition_of(content(folder + "\\" + name), name)
                 for name in installed_files() if os.path.exists(host(folder + "\\" + name))}
     f.check("editions", editions, {name: edition for name in installed_files()})
@@ -583,7 +584,7 @@ def earlier():
         setup = start(d, folder, SETUP_EARLIER)
         install(f, d, folder)
         close(f, d, setup, "Form2_BtnOK")
-        d.regdelete(LOCALES, value_name(folder))
+        forget(d, folder)
     check_upgrade(f, folder, "earlier")
     for name in installed_files():
         with open(installed_files()[name], "rb") as newer:
@@ -654,7 +655,7 @@ def in_use():
         finish_install(f, d)
         close(f, d, setup, "Form2_BtnOK")
         f.check("registry value", d.regvalue(LOCALES, value_name(folder)), (1, 4, b"DLL\0"))
-        d.regdelete(LOCALES, value_name(folder))
+        forget(d, folder)
     check_upgrade(f, folder, "newer")
     remove(folder)
     f.done()
@@ -744,7 +745,7 @@ def drive_root():
         close(f, d, setup, "Form2_BtnOK")
         f.check("registry value R:\\tarviX.exe", d.regvalue(LOCALES, "R:\\tarviX.exe"), (1, 4, b"DLL\0"))
         f.check("no value R:\\\\tarviX.exe", d.regvalue(LOCALES, "R:\\\\tarviX.exe"), None)
-        d.regdelete(LOCALES, "R:\\tarviX.exe")
+        forget(d, folder)
     check_upgrade(f, folder, "newer")
     for path in links:
         f.check(path + ": target and working folder", link_paths(host(path)), ("R:\\TarviX.exe", "R:\\"))
