@@ -7,12 +7,14 @@
 # FILE_LST. TOVRELX_NL is the TovrelX.dll just built; the other files come from
 # PAYLOAD_DIR or, without one, from stand-ins of the shipped files' sizes.
 #
-# Targets: mytools (static library; also the command-line switches and the
-# log that setup.exe and the uninstaller share), payload and payload_without_manifest
-# (object libraries of resources). add_payload_library() makes more variants.
+# Targets: mytools (static library; also the command-line switches, the log
+# and the install record that setup.exe and the uninstaller share), payload
+# and payload_without_manifest (object libraries of resources).
+# add_payload_library() makes more variants.
 
 add_library(mytools STATIC ${CMAKE_CURRENT_LIST_DIR}/MyTools.cpp ${CMAKE_CURRENT_LIST_DIR}/FolderChanges.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/Switches.cpp ${CMAKE_CURRENT_LIST_DIR}/InstallLog.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/Switches.cpp ${CMAKE_CURRENT_LIST_DIR}/InstallLog.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/InstallRecord.cpp)
 target_link_libraries(mytools PRIVATE installer_flags)
 target_include_directories(mytools PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 

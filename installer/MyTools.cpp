@@ -38,18 +38,23 @@ bool ResourceBytes(HMODULE module, const char* name, const void*& data, DWORD& s
     return data != nullptr || size == 0;
 }
 
-// Creates every missing folder of `path`, which ends in a backslash or colon.
-// Failures are left for the file's creation inside the folder to show.
-void CreateFolders(const Text& path) {
+// Creates every missing folder of `path`, which ends in a backslash or colon,
+// adding those it made to `made` when given. Failures are left for the
+// file's creation inside the folder to show.
+void CreateFolders(const Text& path, TextList* made = nullptr) {
     bool afterSeparator = true;  // a root or a doubled backslash names no folder
     for (unsigned i = 0, n = 1; i < path.size(); i += n) {
         n = CharLength(path, i);
         const bool separator = n == 1 && (path[i] == '\\' || path[i] == ':');
-        if (separator && path[i] == '\\' && !afterSeparator)
-            CreateDirectoryA(path.Left(i).c_str(), nullptr);
+        if (separator && path[i] == '\\' && !afterSeparator && CreateDirectoryA(path.Left(i).c_str(), nullptr) &&
+            made)
+            made->Add(path.Left(i));
         afterSeparator = separator;
     }
 }
+
+// The folders that CreateFolderWithParents made in this run.
+TextList FoldersMade;
 
 // Writes the manifest's files, all lines but the last, stopping at the first
 // that fails. The counters are 16 bits wide: a manifest holds at most 65,535
@@ -95,6 +100,16 @@ bool LoadResourceLines(const char* name, TextList& lines, Text& error) {
     SplitManifestLines(static_cast<const char*>(text), size,
                        [&lines](const char* line, unsigned length) { lines.Add(Text(line, length)); });
     return true;
+}
+
+// A full disk can report success having written less (Wine does), so the
+// count of bytes written decides.
+bool WriteWholeFile(const Text& path, const void* data, DWORD size) {
+    FileHandle file(CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.IsOpen()) return false;
+    DWORD written = 0;
+    return WriteFile(file.Get(), data, size, &written, nullptr) && written == size;
 }
 
 Text PathInFolder(const Text& folder, const char* name) {
@@ -239,6 +254,45 @@ bool AppendAnsi(wchar_t* path, const Text& text) {
     return MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, path + used, MAX_PATH - used) > 0;
 }
 
+// The file takes its path in UTF-16 only. A path longer than MAX_PATH could
+// not be opened anyway: it becomes empty, and the call fails.
+void WidePath(const Text& path, wchar_t (&wide)[MAX_PATH]) {
+    if (!MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide, MAX_PATH)) wide[0] = L'\0';
+}
+
+// The folder that receives a link, into `path` (MAX_PATH characters): the
+// desktop, or the Start-menu group. `fits` false when the group's path does
+// not fit. False, with `error`, when a folder value cannot be read.
+bool LinkFolder(bool desktop, const Text& group, wchar_t* path, bool& fits, Text& error) {
+    RegKey explorer;
+    RegCreateKeyExA(HKEY_CURRENT_USER, ExplorerKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, explorer.Out(), nullptr);
+    if (!ReadShellFolder(explorer.Get(), desktop ? L"Desktop" : L"Programs", path, error)) return false;
+    // Where the registry names no folder, the shell still knows it; a link at
+    // the root of the current drive would be no shortcut the user finds.
+    if (!path[0] && FAILED(SHGetFolderPathW(nullptr, desktop ? CSIDL_DESKTOPDIRECTORY : CSIDL_PROGRAMS, nullptr,
+                                            SHGFP_TYPE_CURRENT, path)))
+        path[0] = L'\0';
+    fits = desktop || (AppendAnsi(path, "\\") && AppendAnsi(path, group));
+    return true;
+}
+
+// The link file in the folder `path` for `target`, named after it; false
+// when it does not fit.
+bool AppendLinkName(wchar_t* path, const Text& target) {
+    return AppendAnsi(path, "\\") && AppendAnsi(path, FileBaseName(target)) && AppendAnsi(path, ".lnk");
+}
+
+// A UTF-16 path in the ANSI code page; false when a character has no place
+// in it.
+bool AnsiPath(const wchar_t* path, Text& ansi) {
+    char bytes[MAX_PATH * 2];
+    BOOL lossy = FALSE;
+    const int length = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, path, -1, bytes, sizeof bytes, nullptr, &lossy);
+    if (!length || lossy) return false;
+    ansi = bytes;
+    return true;
+}
+
 }  // namespace
 
 bool CreateShellLink(const Text& target, const Text& arguments, const Text& workingFolder,
@@ -254,24 +308,14 @@ bool CreateShellLink(const Text& target, const Text& arguments, const Text& work
     link->SetPath(target.c_str());
     link->SetWorkingDirectory(workingFolder.c_str());
 
-    RegKey explorer;
-    RegCreateKeyExA(HKEY_CURRENT_USER, ExplorerKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, explorer.Out(), nullptr);
     wchar_t path[MAX_PATH];  // the link's folder, then its file
-    if (!ReadShellFolder(explorer.Get(), desktop ? L"Desktop" : L"Programs", path, error)) return false;
-    // Where the registry names no folder, the shell still knows it; a link at
-    // the root of the current drive would be no shortcut the user finds.
-    if (!path[0] && FAILED(SHGetFolderPathW(nullptr, desktop ? CSIDL_DESKTOPDIRECTORY : CSIDL_PROGRAMS, nullptr,
-                                            SHGFP_TYPE_CURRENT, path)))
-        path[0] = L'\0';
     bool fits = true;
-    if (!desktop) {
-        fits = AppendAnsi(path, "\\") && AppendAnsi(path, group);
-        if (fits) CreateDirectoryW(path, nullptr);  // it may well exist already
-    }
+    if (!LinkFolder(desktop, group, path, fits, error)) return false;
+    if (fits && !desktop) CreateDirectoryW(path, nullptr);  // it may well exist already
     // The save's result goes into the log only: a folder that is not there
     // simply gets no link, and neither does one whose link path would be too
     // long.
-    if (fits && AppendAnsi(path, "\\") && AppendAnsi(path, FileBaseName(target)) && AppendAnsi(path, ".lnk")) {
+    if (fits && AppendLinkName(path, target)) {
         result = file->Save(path, FALSE);
         char shown[2 * MAX_PATH];
         if (!WideCharToMultiByte(CP_ACP, 0, path, -1, shown, sizeof shown, nullptr, nullptr)) shown[0] = '\0';
@@ -283,7 +327,32 @@ bool CreateShellLink(const Text& target, const Text& arguments, const Text& work
     return true;
 }
 
-void CreateFolderWithParents(const Text& folder) { CreateFolders(folder + "\\"); }
+bool ShellLinkPath(const Text& target, const Text& group, bool desktop, Text& linkFile, Text& folder) {
+    wchar_t path[MAX_PATH];
+    bool fits = true;
+    Text error;
+    if (!LinkFolder(desktop, group, path, fits, error) || !fits || !AnsiPath(path, folder)) return false;
+    return AppendLinkName(path, target) && AnsiPath(path, linkFile);
+}
+
+bool ShellLinkTarget(const Text& linkFile, Text& target) {
+    ComPtr<IShellLinkA> link;
+    ComPtr<IPersistFile> file;
+    wchar_t wide[MAX_PATH];
+    WidePath(linkFile, wide);
+    char path[MAX_PATH];
+    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER, IID_IShellLinkA,
+                                link.Out())) ||
+        FAILED(link->QueryInterface(IID_IPersistFile, file.Out())) || FAILED(file->Load(wide, STGM_READ)) ||
+        link->GetPath(path, MAX_PATH, nullptr, SLGP_RAWPATH) != S_OK)
+        return false;
+    target = path;
+    return true;
+}
+
+void CreateFolderWithParents(const Text& folder) { CreateFolders(folder + "\\", &FoldersMade); }
+
+const TextList& FoldersCreated() { return FoldersMade; }
 
 bool WriteRegistryString(const Text& key, const Text& name, const Text& data) {
     const Text where = Text("HKEY_CURRENT_USER\\") + key + " value " + name;

@@ -11,6 +11,20 @@
 
 class TGauge;
 
+// Closes a file or other kernel handle when it goes out of scope.
+class FileHandle {
+public:
+    explicit FileHandle(HANDLE h) : h_(h) {}
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+    ~FileHandle() { if (IsOpen()) CloseHandle(h_); }
+    bool IsOpen() const { return h_ != INVALID_HANDLE_VALUE && h_ != nullptr; }
+    HANDLE Get() const { return h_; }
+
+private:
+    HANDLE h_;
+};
+
 // The resource name of a manifest entry: every space, hyphen, full stop and
 // backslash becomes an underscore; everything else stays as it is.
 Text ResourceNameOf(const Text& entry);
@@ -48,6 +62,13 @@ bool IsFileInUse(const Text& path);
 // it. What cannot be made is left for the caller's own test to find.
 void CreateFolderWithParents(const Text& folder);
 
+// The folders that CreateFolderWithParents has made in this run, each
+// before those below it.
+const TextList& FoldersCreated();
+
+// Replaces `path` with exactly `size` bytes of `data` in one write.
+bool WriteWholeFile(const Text& path, const void* data, DWORD size);
+
 // Writes the string value `name` = `data` (REG_SZ, with its NUL) under
 // HKEY_CURRENT_USER\`key`, creating the key and its missing parents.
 bool WriteRegistryString(const Text& key, const Text& name, const Text& data);
@@ -57,6 +78,16 @@ bool WriteRegistryString(const Text& key, const Text& name, const Text& data);
 // when the link object cannot be made or a folder value cannot be read.
 bool CreateShellLink(const Text& target, const Text& arguments, const Text& workingFolder,
                      const Text& group, bool desktop, Text& error);
+
+// Where CreateShellLink saves the link to `target` (desktop or Start-menu
+// group) and the folder that holds it, in the ANSI code page. False when
+// they cannot be named (a folder value that cannot be read, a path too long
+// or with characters that the code page lacks).
+bool ShellLinkPath(const Text& target, const Text& group, bool desktop, Text& linkFile, Text& folder);
+
+// The path that a shell link file points to. False when it is no link
+// that can be read.
+bool ShellLinkTarget(const Text& linkFile, Text& target);
 
 // The Windows system directory; empty text when it cannot be had.
 Text GetSystemDir();

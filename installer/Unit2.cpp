@@ -3,6 +3,7 @@
 #include "LicencjaTXnl.h"
 #include "InstallLog.h"
 #include "MyTools.h"
+#include "Registration.h"
 #include "Unit3.h"
 #include "Unattended.h"
 #include "ui/DirChooser.h"
@@ -124,6 +125,13 @@ const char* const ResourceExtension = "DLL";
 bool IsFolder(const Text& path) {
     const DWORD attributes = GetFileAttributesA(path.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// The name under which a manifest entry stays in the folder.
+Text InstalledName(const Text& entry) {
+    for (const Rename& r : LanguageFiles)
+        if (lstrcmpiA(entry.c_str(), r.from + 1) == 0) return Text(r.to + 1);
+    return entry;
 }
 
 const char* FailureLine(InstallStatus status) {
@@ -322,6 +330,7 @@ void TForm2::ReportInstalled() {
     // An unattended run makes the shortcuts that the dialog offers at first.
     if (!Unattended()) Form3->ShowModal();
     else if (!Mode.noIcons) Form3->BitBtn1Click(Form3_BitBtn1);
+    RegisterInstallation(GetText(Form2_Edit1), {LocalesKey, InTarget(InstalledProgram)}, InstalledName);
     SetEnabled(Form2_BtnDalej, false);
     SetEnabled(Form2_Button1, false);
     SetVisible(Form2_BtnKoniec, false);

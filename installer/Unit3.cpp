@@ -7,6 +7,8 @@
 using namespace ui;
 
 TForm3* Form3;
+const char ShortcutTarget[] = "\\TarviX.exe";
+const char ShortcutGroup[] = "Movra";
 
 namespace {
 
@@ -32,7 +34,7 @@ const Window Form3Window = {
 // it now: on the desktop or in the Start-menu group.
 bool CreateShortcut(bool desktop, Text& error) {
     const Text folder = Form2->GetText(Form2_Edit1);
-    return CreateShellLink(PathInFolder(folder, "\\TarviX.exe"), " ", folder, "Movra", desktop, error);
+    return CreateShellLink(PathInFolder(folder, ShortcutTarget), " ", folder, ShortcutGroup, desktop, error);
 }
 
 }  // namespace

@@ -14,3 +14,8 @@ protected:
 };
 
 extern TForm3* Form3;
+
+// What the shortcuts point to, after the install folder, and the Start-menu
+// group that receives one of them.
+extern const char ShortcutTarget[];
+extern const char ShortcutGroup[];

@@ -1,33 +1,18 @@
 // setup: the installer's start-up.
 //
-// setup.exe carries no C run-time start-up code: it would cost more than the
-// windows themselves. The entry point below does the little that the
-// installer needs of it: global constructors run, memory comes from the
-// process heap, and the process ends with the message loop's exit code.
+// setup.exe carries no C run-time start-up code (Startup.h): the entry point
+// below runs the global constructors and ends the process with the message
+// loop's exit code.
 #include <windows.h>
 #include <objbase.h>
 #include <shlobj.h>
 #include "DllSearch.h"
 #include "InstallLog.h"
 #include "LicencjaTXnl.h"
+#include "Startup.h"
 #include "Unit2.h"
 #include "Unit3.h"
 #include "Unattended.h"
-
-[[gnu::noinline]] void* operator new(size_t size) {
-    void* p = HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, size);
-    if (!p) ExitProcess(ERROR_NOT_ENOUGH_MEMORY);
-    return p;
-}
-void operator delete(void* p) noexcept { HeapFree(GetProcessHeap(), 0, p); }
-void operator delete(void* p, size_t) noexcept { HeapFree(GetProcessHeap(), 0, p); }
-
-// Destructors of globals need not run: ExitProcess ends the program, and the
-// system takes back its memory and handles.
-extern "C" int atexit(void (*)()) { return 0; }
-
-// The linker's list of global constructors: -1, the constructors, 0.
-extern "C" void (*__CTOR_LIST__[])();
 
 namespace {
 
@@ -47,10 +32,6 @@ extern "C" decltype(&SHGetFolderPathW) const ShellFolderImport __asm__("__imp__S
 decltype(&SHGetFolderPathW) const ShellFolderImport = BindSHGetFolderPathW;
 
 namespace {
-
-void RunGlobalConstructors() {
-    for (void (**constructor)() = __CTOR_LIST__ + 1; *constructor; ++constructor) (*constructor)();
-}
 
 // The form object is reachable through its reference before its window is
 // built, so that FormCreate may use it.

@@ -16,6 +16,8 @@ import sys
 sys.dont_write_bytecode = True  # nothing written into the source tree
 
 sys.path.insert(0, os.path.join(os.environ["SOURCE_DIR"], "tests", "driver"))
+sys.path.insert(0, os.path.join(os.environ["SOURCE_DIR"], "tests", "install"))
+import test_install  # noqa: E402
 import wdrive  # noqa: E402
 
 ROUNDS = 7
@@ -25,7 +27,6 @@ MAIN, LICENCE, SHORTCUTS = "class:TForm2", "class:TFormLicencjaNL", "class:TForm
 SETUP = os.path.join(wdrive.DIST_DIR, "setup.exe")
 DRIVE_C = os.path.join(wdrive.BUILD_DIR, "wineprefix", "drive_c")
 BASE = "C:\\install-bench"
-LOCALES = "SOFTWARE\\Borland\\Locales"
 SUCCESS = " \r\n \r\n \r\n \r\nTARVIX installed successfully.\r\n"
 
 
@@ -57,7 +58,7 @@ def install(d, folder):
     d.click(MAIN, IDS["Form2_BtnOK"])
     if wdrive.wait_exit(setup) != 0:
         sys.exit("setup ended with an error")
-    d.regdelete(LOCALES, folder + "\\tarviX.exe")
+    test_install.forget(d, folder)
     return ms, ms - accepted
 
 
@@ -68,7 +69,7 @@ def main():
         # One installation first: its nine files are the copy's sources.
         source = BASE + "\\source"
         install(d, source)
-        files = sorted(os.listdir(host(source)))
+        files = sorted(set(os.listdir(host(source))) - set(test_install.UNINSTALLER))
         sources = [source + "\\" + name for name in files]
         size = sum(os.path.getsize(host(s)) for s in sources)
 
@@ -86,7 +87,7 @@ def main():
                 copies.append(d.copyfiles(copy, *sources))
             shutil.rmtree(host(BASE + "\\install-%d" % n))
             shutil.rmtree(host(copy))
-        d.regdelete(LOCALES, source + "\\tarviX.exe")
+        test_install.forget(d, source)
     shutil.rmtree(host(BASE), ignore_errors=True)
 
     i, a, c = statistics.median(installs), statistics.median(afters), statistics.median(copies)

@@ -430,10 +430,10 @@ def install():
         s.closed("new folder", folder)
         installation.install(f, d, folder)
         f.check("installed into the chosen folder", sorted(installation.listing(folder)),
-                sorted(installation.installed_files()))
+                sorted(list(installation.installed_files()) + installation.UNINSTALLER))
         d.click(MAIN, IDS["Form2_BtnOK"])
         f.check("exit code", wdrive.wait_exit(s.setup), 0)
-        d.regdelete(installation.LOCALES, installation.value_name(folder))
+        installation.forget(d, folder)
     f.done()
 
 

@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
 """The image flags of the built files, read from their PE headers.
 
-Usage: check_flags.py setup.exe TovrelX.dll objdump
-setup.exe runs elevated: it may be placed at any address, runs no code from
-data pages, registers no exception handlers, and imports at load time only
-DLLs that Windows protects as known DLLs. TovrelX.dll keeps its own flags.
+Usage: check_flags.py setup.exe TovrelX.dll objdump [uninstall.exe]
+setup.exe and uninstall.exe run elevated: each may be placed at any
+address, runs no code from data pages, registers no exception handlers, and
+imports at load time only DLLs that Windows protects as known DLLs. TovrelX.dll keeps its own flags.
 Every check runs; each failure is printed; the exit code is 1 if any failed.
 """
 import os
@@ -38,21 +38,23 @@ def flags(img):
                                    ("TERMINAL_SERVER_AWARE", TERMINAL_SERVER_AWARE)) if img.dll_characteristics & bit}
 
 
-def check_setup(path, objdump):
+def check_elevated(path, objdump):
+    """A program that runs with its user's highest rights: setup.exe, uninstall.exe."""
     img = Image(open(path, "rb").read())
-    check("setup.exe: DllCharacteristics", hex(img.dll_characteristics), hex(DYNAMIC_BASE | NX_COMPAT | NO_SEH |
+    name = os.path.basename(path)
+    check(name + ": DllCharacteristics", hex(img.dll_characteristics), hex(DYNAMIC_BASE | NX_COMPAT | NO_SEH |
                                                                             TERMINAL_SERVER_AWARE))
-    check("setup.exe: a base relocation table, relocations not stripped",
+    check(name + ": a base relocation table, relocations not stripped",
           (img.dirs[DIR_BASERELOC][1] > 0, bool(img.characteristics & RELOCS_STRIPPED)), (True, False))
     # Same sources, same bytes: a fixed preferred base and no time stamp.
-    check("setup.exe: preferred base, time stamp", (hex(img.image_base), img.timestamp), ("0x400000", 0))
-    check("setup.exe: load-time imports that are not known DLLs",
+    check(name + ": preferred base, time stamp", (hex(img.image_base), img.timestamp), ("0x400000", 0))
+    check(name + ": load-time imports that are not known DLLs",
           sorted(n for n in imports(img) if n.lower() not in KNOWN_DLLS), [])
     # NO_SEH holds only if no code puts a handler on the thread's chain,
     # which is reached through fs:0.
     listing = subprocess.run([objdump, "-d", "--no-show-raw-insn", path], check=True, capture_output=True,
                              text=True).stdout
-    check("setup.exe: instructions that reach the exception chain (fs:0)",
+    check(name + ": instructions that reach the exception chain (fs:0)",
           [line.strip() for line in listing.splitlines() if re.search(r"%fs:0x0(?![0-9a-fx])", line)], [])
 
 
@@ -64,7 +66,8 @@ def check_tovrelx(path):
 
 def main():
     setup, tovrelx, objdump = sys.argv[1:4]
-    check_setup(setup, objdump)
+    for program in [setup] + sys.argv[4:]:
+        check_elevated(program, objdump)
     check_tovrelx(tovrelx)
     print("%d checks failed" % len(failures) if failures else "all checks passed")
     return 1 if failures else 0

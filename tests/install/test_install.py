@@ -39,6 +39,10 @@ BASE = "C:\\install-tests"
 # The earlier installation that the upgrade cases copy; made by `earlier`.
 EARLIER = BASE + "\\earlier"
 LOCALES = "SOFTWARE\\Borland\\Locales"
+UNINSTALL_KEY = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall"
+# What a successful installation adds beside the payload: the uninstaller and
+# its record.
+UNINSTALLER = ["uninstall.exe", "uninstall.dat"]
 
 BLANKS = [" "] * 4
 COPYING = BLANKS + ["Copy files to target folder..."]
@@ -131,6 +135,35 @@ def reg_query(name):
 
 def value_name(folder):
     return folder + "\\tarviX.exe"
+
+
+def entries():
+    """{key: {value name: data}} of every entry in the user's list of
+    installed programs; DWORD data as numbers."""
+    code, text = wine("reg", "query", "HKCU\\" + UNINSTALL_KEY, "/s")
+    found, current = {}, None
+    depth = UNINSTALL_KEY.count("\\") + 2  # HKEY_CURRENT_USER, the key, one more
+    for line in text.splitlines():
+        if line.startswith("HKEY_"):
+            current = found.setdefault(line.split("\\")[-1], {}) if line.count("\\") == depth else None
+        elif current is not None and line.strip():
+            cells = line.strip().split("    ")
+            if len(cells) == 3:
+                current[cells[0]] = int(cells[2], 16) if cells[1] == "REG_DWORD" else cells[2]
+    return found
+
+
+def entries_of(folder):
+    """The keys of the entries whose InstallLocation is `folder`."""
+    return [k for k, v in entries().items() if v.get("InstallLocation") == folder]
+
+
+def forget(d, folder):
+    """Removes what an installation into `folder` registered: TarviX's
+    Locales value and the entry in the list of installed programs."""
+    d.regdelete(LOCALES, value_name(folder))
+    for key in entries_of(folder):
+        d.regdelete(UNINSTALL_KEY + "\\" + key)
 
 
 def fresh(path):
@@ -227,9 +260,10 @@ def finish_install(f, d, shot=None):
 
 
 def check_installed(f, folder, bystanders=()):
-    """The folder holds the nine files, byte for byte, and the bystanders."""
+    """The folder holds the nine files, byte for byte, the uninstaller and
+    its record, and the bystanders."""
     nine = installed_files()
-    want = set(nine) | set(bystanders) | {b.rsplit("\\", 1)[0] + "\\" for b in bystanders if "\\" in b}
+    want = set(nine) | set(UNINSTALLER) | set(bystanders) | {b.rsplit("\\", 1)[0] + "\\" for b in bystanders if "\\" in b}
     f.check("files in " + folder, sorted(listing(folder)), sorted(want))
     same_bytes(f, folder, nine)
 
@@ -264,7 +298,7 @@ def fresh_install():
         close(f, d, setup, "Form2_BtnOK")
         check_installed(f, folder)
         check_installed_application(f, folder)
-        d.regdelete(LOCALES, name)
+        forget(d, folder)
     remove(BASE + "\\fresh")
     f.done()
 
@@ -331,7 +365,7 @@ def decline():
         f.check("registry value after acceptance", d.regvalue(LOCALES, name), (1, 4, b"DLL\0"))
         close(f, d, setup, "Form2_BtnOK")
         check_installed(f, folder)
-        d.regdelete(LOCALES, name)
+        forget(d, folder)
     remove(BASE + "\\decline")
     f.done()
 
@@ -375,7 +409,7 @@ def no_drive():
         install(f, d, good)
         close(f, d, setup, "Form2_BtnOK")
         check_installed(f, good)
-        d.regdelete(LOCALES, value_name(good))
+        forget(d, good)
     remove(good)
     f.done()
 
@@ -417,7 +451,7 @@ def over_earlier():
                                                 int(os.stat(host(folder + "\\" + name)).st_mtime)), (data, 1000000000))
             sub.check("registry value", d.regvalue(LOCALES, value_name(folder)), (1, 4, b"DLL\0"))
             f.items += ["%s: %s" % (what, item) for item in sub.items]
-            d.regdelete(LOCALES, value_name(folder))
+            forget(d, folder)
             remove(folder)
     f.done()
 
@@ -480,6 +514,7 @@ def failures():
                 wdrive.screenshot("install-failed", crop=(wx, wy, ww, wh))
             sub.check("registry value", d.regvalue(LOCALES, value_name(folder)),
                       (1, 4, b"DLL\0") if registry else None)
+            sub.check("no entry in the list of installed programs", entries_of(folder), [])
             close(sub, d, setup, "Form2_BtnKoniec")
             sub.check("folder afterwards", sorted(listing(folder)), sorted(after))
             same_bytes(sub, folder, [n for n in after if n in installed_files()])
@@ -516,9 +551,10 @@ def copy_earlier(folder):
 
 
 def check_upgrade(f, folder, edition):
-    """The folder holds TarviX's files and nothing else (no temporary file),
-    each whole and all of one edition, and TarviX starts from it."""
-    f.check("files in " + folder, sorted(listing(folder)), sorted(installed_files()))
+    """The folder holds TarviX's files and nothing else (no temporary file)
+    but the uninstaller and its record, each whole and all of one edition,
+    and TarviX starts from it."""
+    f.check("files in " + folder, sorted(listing(folder) - set(UNINSTALLER)), sorted(installed_files()))
     editions = {name: edition_of(content(folder + "\\" + name), name)
                 for name in installed_files() if os.path.exists(host(folder + "\\" + name))}
     f.check("editions", editions, {name: edition for name in installed_files()})
@@ -549,7 +585,7 @@ def earlier():
         setup = start(d, folder, SETUP_EARLIER)
         install(f, d, folder)
         close(f, d, setup, "Form2_BtnOK")
-        d.regdelete(LOCALES, value_name(folder))
+        forget(d, folder)
     check_upgrade(f, folder, "earlier")
     for name in installed_files():
         with open(installed_files()[name], "rb") as newer:
@@ -620,7 +656,7 @@ def in_use():
         finish_install(f, d)
         close(f, d, setup, "Form2_BtnOK")
         f.check("registry value", d.regvalue(LOCALES, value_name(folder)), (1, 4, b"DLL\0"))
-        d.regdelete(LOCALES, value_name(folder))
+        forget(d, folder)
     check_upgrade(f, folder, "newer")
     remove(folder)
     f.done()
@@ -710,7 +746,7 @@ def drive_root():
         close(f, d, setup, "Form2_BtnOK")
         f.check("registry value R:\\tarviX.exe", d.regvalue(LOCALES, "R:\\tarviX.exe"), (1, 4, b"DLL\0"))
         f.check("no value R:\\\\tarviX.exe", d.regvalue(LOCALES, "R:\\\\tarviX.exe"), None)
-        d.regdelete(LOCALES, "R:\\tarviX.exe")
+        forget(d, folder)
     check_upgrade(f, folder, "newer")
     for path in links:
         f.check(path + ": target and working folder", link_paths(host(path)), ("R:\\TarviX.exe", "R:\\"))

@@ -1,8 +1,8 @@
 // MyTools: the resource-name rule, file base names, paths in a folder, the
 // line reader, the writing of one resource against resources of this
 // program's own (mytools_test.rc), the folder changes that take effect
-// together or not at all, and the test for files in use. Whole extractions
-// are the extract_probe cases.
+// together or not at all, the test for files in use, and the install
+// record's helpers. Whole extractions are the extract_probe cases.
 #define DOCTEST_CONFIG_IMPLEMENT_WITH_MAIN
 #include <doctest.h>
 
@@ -363,4 +363,71 @@ TEST_CASE("IsFileInUse: a file that another holder keeps from being written or d
         if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
     }
     testfiles::Remove(folder);
+}
+
+// ---- the install record ---------------------------------------------------------
+
+#include "InstallRecord.h"
+
+TEST_CASE("IsInFolder: the folder itself and what lies below it, letter case aside; no mere prefix") {
+    struct Case {
+        const char* path;
+        const char* folder;
+        bool inside;
+    };
+    const Case cases[] = {
+        {"C:\\Movra\\CALVORA", "C:\\Movra\\CALVORA", true},
+        {"c:\\movra\\calvora\\tarviX.exe", "C:\\Movra\\CALVORA", true},
+        {"C:\\Movra\\CALVORA2", "C:\\Movra\\CALVORA", false},
+        {"C:\\Movra", "C:\\Movra\\CALVORA", false},
+        {"D:\\tarviX.exe", "D:\\", true},  // a drive's root ends in its backslash
+        {"D:", "D:\\", false},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(c.path);
+        CAPTURE(c.folder);
+        CHECK(IsInFolder(c.path, c.folder) == c.inside);
+    }
+}
+
+TEST_CASE("EntryKeyFor: one key per folder, whatever the letter case it was typed in") {
+    CHECK(Str(EntryKeyFor("C:\\Movra\\CALVORA")) == Str(EntryKeyFor("c:\\movra\\calvora")));
+    CHECK(Str(EntryKeyFor("C:\\Movra\\CALVORA")) != Str(EntryKeyFor("C:\\Movra\\CALVORA2")));
+}
+
+TEST_CASE("FileChecksum: size and CRC-32 of the bytes; an empty file; a missing one fails") {
+    const std::string folder = CaseFolder("checksum");
+    const std::string nine = folder + "\\nine", empty = folder + "\\empty";
+    testfiles::Write(nine, "123456789");
+    testfiles::Write(empty, "");
+    DWORD size = 1, crc = 1;
+    REQUIRE(FileChecksum(nine.c_str(), size, crc));
+    CHECK(size == 9);
+    CHECK(crc == 0xCBF43926);  // the check value of CRC-32
+    REQUIRE(FileChecksum(empty.c_str(), size, crc));
+    CHECK(size == 0);
+    CHECK(crc == 0);
+    CHECK_FALSE(FileChecksum((folder + "\\missing").c_str(), size, crc));
+}
+
+TEST_CASE("InstallRecord: saved and loaded back line by line, fields by TAB; hex numbers read strictly") {
+    const std::string path = CaseFolder("record") + "\\uninstall.dat";
+    InstallRecord saved;
+    saved.Add("folder", "C:\\Program Files\\Movra\\CALVORA");
+    saved.Add("file", "tarviX.exe", Hex(0x2A0000), Hex(0xCBF43926));
+    REQUIRE(saved.Save(path.c_str()));
+    InstallRecord loaded;
+    REQUIRE(loaded.Load(path.c_str()));
+    REQUIRE(loaded.Count() == 2);
+    Text f[3];
+    CHECK_FALSE(loaded.Is(0, "file"));
+    CHECK(loaded.Is(1, "file", f, 3));
+    CHECK(Str(f[0]) == "tarviX.exe");
+    DWORD n = 0;
+    CHECK((ParseHex(f[2], n) && n == 0xCBF43926));
+    CHECK(Str(loaded.First("folder")) == "C:\\Program Files\\Movra\\CALVORA");
+    CHECK_FALSE(ParseHex("12G4", n));
+    CHECK_FALSE(ParseHex("", n));
+    CHECK_FALSE(ParseHex("123456789", n));
+    CHECK_FALSE(InstallRecord().Load((path + ".missing").c_str()));
 }

@@ -1,0 +1,203 @@
+#include "Removal.h"
+#include "InstallLog.h"
+#include "MyTools.h"
+
+namespace {
+
+bool Exists(const Text& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+// "what: why" for the report.
+Text Because(const Text& what, const char* why) { return what + ": " + why; }
+
+// What failed, in the system's words, for the report and the log.
+void Failure(Outcome& outcome, const char* step, const Text& what, DWORD code = GetLastError()) {
+    Log.Failed(step, what, code);
+    const Text words = SystemMessage(code);
+    outcome.failed.Add(Because(what, words.empty() ? "cannot be removed" : words.c_str()));
+}
+
+// The file is as the installation wrote it: same size, same checksum.
+bool IsUnchanged(const Text& path, const Text& sizeText, const Text& crcText) {
+    DWORD size = 0, crc = 0, wantSize = 0, wantCrc = 0;
+    return ParseHex(sizeText, wantSize) && ParseHex(crcText, wantCrc) && FileChecksum(path, size, crc) &&
+           size == wantSize && crc == wantCrc;
+}
+
+}  // namespace
+
+Removal::Removal(const InstallRecord& record) : record_(record), folder_(record.First("folder")) {}
+
+Text Removal::InFolder(const Text& name) const { return PathInFolder(folder_, (Text("\\") + name).c_str()); }
+
+void Removal::FindFilesInUse(TextList& names) const {
+    names.Clear();
+    Text name;
+    for (unsigned i = 0; i < record_.Count(); ++i)
+        if (record_.Is(i, "file", &name, 1) && IsFileInUse(InFolder(name))) names.Add(name);
+}
+
+void Removal::Run(const Text& self, Outcome& outcome) {
+    RemoveFiles(outcome);
+    RemoveLinks(outcome);
+    RemoveValue(outcome);
+    if (outcome.failed.Count()) return;
+    RemoveEntry(outcome);
+    const Text recordFile = PathInFolder(folder_, RecordName);
+    if (!DeleteFileA(recordFile.c_str())) return Failure(outcome, "remove record", recordFile);
+    Log.Write("remove record", recordFile);
+    TextList made;
+    FoldersMadeDeepestFirst(made);
+    // Moved out, the program's file no longer holds the folders. Where the
+    // temporary folder lies on another volume it cannot move: it is then
+    // deleted in place, with the folders, a little after this process.
+    Text moved;
+    if (MoveOutOfFolder(self, moved)) {
+        Log.Write("remove uninstaller", self);
+        DeleteLater(moved, TextList());
+        RemoveFolders(made, outcome);
+    } else {
+        Log.Write("remove uninstaller", self, "once it has ended, with the folders it leaves empty");
+        DeleteLater(self, made);
+    }
+}
+
+// A file that changed since the installation holds the user's work (TarviX
+// may keep settings in its files): it stays, and the report names it.
+void Removal::RemoveFiles(Outcome& outcome) {
+    Text f[3];
+    for (unsigned i = 0; i < record_.Count(); ++i) {
+        if (!record_.Is(i, "file", f, 3)) continue;
+        const Text path = InFolder(f[0]);
+        if (!Exists(path)) {
+            Log.Write("remove file", path, "not there");
+        } else if (!IsUnchanged(path, f[1], f[2])) {
+            Log.Write("keep file", path, "changed since the installation");
+            outcome.kept.Add(Because(f[0], "changed since the installation"));
+        } else if (!DeleteFileA(path.c_str())) {
+            Failure(outcome, "remove file", path);
+        } else {
+            Log.Write("remove file", path);
+            ++outcome.files;
+        }
+    }
+}
+
+// A shortcut goes only while it still starts TarviX from this folder: one
+// that the user has pointed elsewhere, or put there in place of ours, stays.
+// The Start-menu group goes when nothing else is left in it.
+void Removal::RemoveLinks(Outcome& outcome) {
+    Text link[2], pointsTo;  // the shortcut's file and what it started
+    for (unsigned i = 0; i < record_.Count(); ++i) {
+        if (!record_.Is(i, "link", link, 2) || !Exists(link[0])) continue;
+        if (!ShellLinkTarget(link[0], pointsTo) || lstrcmpiA(pointsTo.c_str(), link[1].c_str()) != 0) {
+            Log.Write("keep shortcut", link[0], "does not start TarviX in this folder");
+            outcome.kept.Add(Because(link[0], "does not start TarviX in this folder"));
+        } else if (!DeleteFileA(link[0].c_str())) {
+            Failure(outcome, "remove shortcut", link[0]);
+        } else {
+            Log.Write("remove shortcut", link[0]);
+            ++outcome.links;
+        }
+    }
+    Text path;
+    for (unsigned i = 0; i < record_.Count(); ++i)
+        if (record_.Is(i, "group", &path, 1) && Exists(path))
+            Log.Write("remove group", path, RemoveDirectoryA(path.c_str()) ? "ok" : "kept: it holds other shortcuts");
+}
+
+// The value named by this folder's program; another folder's stays.
+void Removal::RemoveValue(Outcome& outcome) {
+    Text v[2];
+    for (unsigned i = 0; i < record_.Count(); ++i) {
+        if (!record_.Is(i, "value", v, 2)) continue;
+        HKEY key;
+        LONG result = RegOpenKeyExA(HKEY_CURRENT_USER, v[0].c_str(), 0, KEY_SET_VALUE, &key);
+        if (result == ERROR_SUCCESS) {
+            result = RegDeleteValueA(key, v[1].c_str());
+            RegCloseKey(key);
+        }
+        const Text what = Text("HKCU\\") + v[0] + "\\" + v[1];
+        if (result == ERROR_SUCCESS) Log.Write("remove value", what);
+        else if (result == ERROR_FILE_NOT_FOUND) Log.Write("remove value", what, "not there");
+        else Failure(outcome, "remove value", what, static_cast<DWORD>(result));
+    }
+}
+
+// The entry goes only while it still describes this folder: a key of the
+// same name that another installation owns now stays.
+void Removal::RemoveEntry(Outcome& outcome) {
+    const Text key = Text(UninstallKey) + "\\" + record_.First("entry");
+    char location[MAX_PATH] = "";
+    DWORD size = sizeof location;
+    if (RegGetValueA(HKEY_CURRENT_USER, key.c_str(), "InstallLocation", RRF_RT_REG_SZ, nullptr, location, &size) !=
+            ERROR_SUCCESS ||
+        lstrcmpiA(location, folder_.c_str()) != 0) {
+        Log.Write("remove entry", Text("HKCU\\") + key, "not this folder's");
+        return;
+    }
+    const LONG result = RegDeleteKeyA(HKEY_CURRENT_USER, key.c_str());
+    if (result == ERROR_SUCCESS) return Log.Write("remove entry", Text("HKCU\\") + key);
+    Failure(outcome, "remove entry", Text("HKCU\\") + key, static_cast<DWORD>(result));
+}
+
+// The folders that the installation made, the deepest first. They lie one
+// above the other, so the longer path is the deeper.
+void Removal::FoldersMadeDeepestFirst(TextList& made) const {
+    Text path;
+    for (unsigned below = ~0u;;) {
+        unsigned longest = 0;
+        Text next;
+        for (unsigned i = 0; i < record_.Count(); ++i)
+            if (record_.Is(i, "made", &path, 1) && path.size() < below && path.size() > longest)
+                longest = path.size(), next = path;
+        if (!longest) return;
+        made.Add(next);
+        below = longest;
+    }
+}
+
+// Each folder only when it is empty: anything left in one is the user's.
+void Removal::RemoveFolders(const TextList& made, Outcome& outcome) {
+    for (unsigned i = 0; i < made.Count(); ++i) {
+        if (!Exists(made[i])) continue;
+        if (RemoveDirectoryA(made[i].c_str())) {
+            Log.Write("remove folder", made[i]);
+            ++outcome.folders;
+        } else {
+            Log.Write("keep folder", made[i], "not empty");
+            outcome.kept.Add(Because(made[i], "holds files that the installation did not make"));
+        }
+    }
+}
+
+bool MoveOutOfFolder(const Text& path, Text& moved) {
+    char temp[MAX_PATH], name[MAX_PATH];
+    if (!GetTempPathA(MAX_PATH, temp) || !GetTempFileNameA(temp, "tvx", 0, name)) return false;
+    // A running program's file cannot be deleted, but it can be renamed
+    // within its volume.
+    if (!MoveFileExA(path.c_str(), name, MOVEFILE_REPLACE_EXISTING)) {
+        DeleteFileA(name);
+        return false;
+    }
+    moved = name;
+    return true;
+}
+
+void DeleteLater(const Text& file, const TextList& folders) {
+    char system[MAX_PATH], temp[MAX_PATH];
+    GetSystemDirectoryA(system, MAX_PATH);
+    GetTempPathA(MAX_PATH, temp);
+    // cmd waits a little, for this process to have ended; rd takes only an
+    // empty folder. It starts in the temporary folder, so that it holds no
+    // folder of the installation itself.
+    Text line = Text("\"") + system + "\\cmd.exe\" /c ping -n 3 127.0.0.1 >nul & del /f /q \"" + file + "\"";
+    for (unsigned i = 0; i < folders.Count(); ++i) line += Text(" & rd \"") + folders[i] + "\"";
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process;
+    if (!CreateProcessA(nullptr, line.Buffer(line.size()), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, temp,
+                        &startup, &process))
+        return Log.Failed("delete later", file, GetLastError());
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+}
