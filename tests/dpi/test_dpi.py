@@ -328,7 +328,7 @@ def fit():
             d.click(SHORTCUTS, IDS["Form3_BitBtn2"])
             d.waitgone(SHORTCUTS)
             d.click(MAIN, IDS["Form2_BtnKoniec"])
-            f.check("%d dpi: exit code" % dpi, wdrive.wait_exit(probe), 0)
+            f.check("%d dpi: exit code, nothing installed" % dpi, wdrive.wait_exit(probe), 2)
     f.done()
 
 
