@@ -250,9 +250,9 @@ def quiet():
 
 
 def interactive():
-    """Install with both shortcuts into a new folder three levels down. With
-    TarviX running (its program file held open) a failed installation over
-    it keeps its entry, the quiet removal ends with 7, and the interactive
+    """Install with both shortcuts into a new folder three levels down; a
+    failed installation over it keeps its entry. With TarviX running (its
+    program file held open) the quiet removal ends with 7, and the interactive
     one asks, then offers Retry and Cancel, removing nothing until the file
     is free; Retry then removes everything and reports it: the prefix is as
     before the install, bystanders and all."""
@@ -272,9 +272,15 @@ def interactive():
         f.check("both shortcuts made", [os.path.exists(wine_path_to_host(p)) for p in
                                         (prefix.desktop + "\\TarviX.lnk", prefix.programs + "\\Movra\\TarviX.lnk")],
                 [True, True])
-        d.hold(held)
+        # A failed installation over it: no key can be made under a volatile
+        # one, so the registry value cannot be written.
+        d.regvolatile("SOFTWARE\\Borland")
         install(f, d, folder, expect="failed")
+        d.regdelete("SOFTWARE\\Borland")
+        for value in (by.value, ti.value_name(folder)):
+            ti.wine("reg", "add", "HKCU\\" + ti.LOCALES, "/v", value, "/d", "DLL", "/f")
         f.check("entry after a failed installation over it", entry_of(folder), entry)
+        d.hold(held)
         installed = prefix.snapshot()
 
         f.check("quiet: exit code", finish(d, uninstall(d, folder, *QUIET)), 7)
