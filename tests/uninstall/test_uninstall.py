@@ -70,6 +70,12 @@ class Prefix:
         return self.files(), self.registry()
 
 
+def locales_values():
+    """The Locales values, name and data, as `reg query` lists them."""
+    code, text = ti.wine("reg", "query", "HKCU\\" + ti.LOCALES)
+    return [tuple(line.strip().split("    REG_SZ    ")) for line in text.splitlines() if "    REG_SZ    " in line]
+
+
 def entry_of(folder):
     """The values of the one entry whose InstallLocation is `folder`; None
     when there is none."""
@@ -274,11 +280,14 @@ def interactive():
                 [True, True])
         # A failed installation over it: no key can be made under a volatile
         # one, so the registry value cannot be written.
+        # Every value goes with the key, other installations' too: all are
+        # put back as they were.
+        values = locales_values()
         d.regvolatile("SOFTWARE\\Borland")
         install(f, d, folder, expect="failed")
         d.regdelete("SOFTWARE\\Borland")
-        for value in (by.value, ti.value_name(folder)):
-            ti.wine("reg", "add", "HKCU\\" + ti.LOCALES, "/v", value, "/d", "DLL", "/f")
+        for value, data in values:
+            ti.wine("reg", "add", "HKCU\\" + ti.LOCALES, "/v", value, "/d", data, "/f")
         f.check("entry after a failed installation over it", entry_of(folder), entry)
         d.hold(held)
         installed = prefix.snapshot()
