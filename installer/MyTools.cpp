@@ -188,6 +188,21 @@ private:
     Interface* p_ = nullptr;
 };
 
+// The shell's link object needs the component object system on this
+// thread, as a single-threaded apartment: started for each use, so that a
+// run that makes and reads no shortcut never starts it. Declared before the
+// interfaces, which must be released first.
+class ComApartment {
+public:
+    ComApartment() : started_(SUCCEEDED(CoInitialize(nullptr))) {}
+    ComApartment(const ComApartment&) = delete;
+    ComApartment& operator=(const ComApartment&) = delete;
+    ~ComApartment() { if (started_) CoUninitialize(); }
+
+private:
+    bool started_;
+};
+
 // Closes a registry key when it goes out of scope.
 class RegKey {
 public:
@@ -297,6 +312,7 @@ bool AnsiPath(const wchar_t* path, Text& ansi) {
 
 bool CreateShellLink(const Text& target, const Text& arguments, const Text& workingFolder,
                      const Text& group, bool desktop, Text& error) {
+    ComApartment apartment;
     ComPtr<IShellLinkA> link;
     HRESULT result = CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER,
                                       IID_IShellLinkA, link.Out());
@@ -336,10 +352,12 @@ bool ShellLinkPath(const Text& target, const Text& group, bool desktop, Text& li
 }
 
 bool ShellLinkTarget(const Text& linkFile, Text& target) {
-    ComPtr<IShellLinkA> link;
-    ComPtr<IPersistFile> file;
     wchar_t wide[MAX_PATH];
     WidePath(linkFile, wide);
+    if (GetFileAttributesW(wide) == INVALID_FILE_ATTRIBUTES) return false;
+    ComApartment apartment;
+    ComPtr<IShellLinkA> link;
+    ComPtr<IPersistFile> file;
     char path[MAX_PATH];
     if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER, IID_IShellLinkA,
                                 link.Out())) ||

@@ -41,6 +41,12 @@ void CreateForm(F*& reference) {
     reference->Create();
 }
 
+template <class F>
+void CreateFormWithoutWindow(F*& reference) {
+    reference = new F;
+    reference->CreateWithoutWindow();
+}
+
 // The common controls are loaded only now, after the DLL search is locked:
 // imported at load time, they would bring the theme library in from the
 // program's folder before its first line. Loaded by name, they come in the
@@ -56,17 +62,23 @@ void InitCommonControlsLate() {
 int RunInstaller() {
     if (!ReadCommandLine()) return SetupExitCode;
 
-    // The shell link object of the shortcut dialog needs the component object
-    // system on this thread, as a single-threaded apartment.
-    CoInitialize(nullptr);
-    InitCommonControlsLate();
-
-    CreateForm(Form2);
-    CreateForm(Form3);
-    CreateForm(FormLicencjaNL);
+    // A run that shows nothing has no window, and needs neither the common
+    // controls nor the component objects that decode the side picture (the
+    // shortcuts start those for themselves).
+    const bool windows = !Mode.verySilent;
+    if (windows) {
+        CoInitialize(nullptr);
+        InitCommonControlsLate();
+        CreateForm(Form2);
+        CreateForm(Form3);
+        CreateForm(FormLicencjaNL);
+    } else {
+        CreateFormWithoutWindow(Form2);
+        CreateFormWithoutWindow(Form3);
+    }
     if (Unattended()) Form2->InstallUnattended();
     else TForm::Run(*Form2);
-    CoUninitialize();
+    if (windows) CoUninitialize();
     return SetupExitCode;
 }
 

@@ -145,6 +145,17 @@ void TForm::Create() {
     FormCreate();
 }
 
+void TForm::CreateWithoutWindow() {
+    windowless_ = true;
+    texts_ = new Text[design_.count];
+    for (int i = 0; i < design_.count; ++i) {
+        texts_[i] = Row(i).caption;
+        if (Row(i).settings & ui::Checked) checked_ |= 1u << i;
+        if (Row(i).kind == ui::Gauge) slots_[i].object = new TGauge;
+    }
+    FormCreate();
+}
+
 void TForm::DockAll() {
     Realign(0);
     for (int i = 0; i < design_.count; ++i) {
@@ -293,6 +304,7 @@ HWND TForm::Item(WORD id) const {
 void TForm::SetCaption(const char* text) { SetWindowTextA(hwnd_, text); }
 
 Text TForm::GetText(WORD id) const {
+    if (windowless_) return texts_[IndexOf(id)];
     HWND hwnd = Item(id);
     Text text;
     const int length = GetWindowTextLengthA(hwnd);
@@ -301,23 +313,29 @@ Text TForm::GetText(WORD id) const {
 }
 
 void TForm::SetText(WORD id, const char* text) {
-    HWND hwnd = Item(id);
-    SetWindowTextA(hwnd, text);
-    InvalidateRect(hwnd, nullptr, TRUE);  // the layer's own controls paint their captions
+    SetItemText(id, text);
+    // The layer's own controls paint their captions.
+    if (!windowless_) InvalidateRect(Item(id), nullptr, TRUE);
 }
 
-void TForm::ClearLines(WORD id) { SetWindowTextA(Item(id), ""); }
+void TForm::SetItemText(WORD id, const char* text) {
+    if (windowless_) texts_[IndexOf(id)] = text;
+    else SetWindowTextA(Item(id), text);
+}
+
+void TForm::ClearLines(WORD id) { SetItemText(id, ""); }
 
 void TForm::AddLine(WORD id, const char* line) {
     Text text = GetText(id);
     text += line;
     text += "\r\n";
-    SetWindowTextA(Item(id), text.c_str());
+    SetItemText(id, text.c_str());
 }
 
 bool TForm::Visible(WORD id) const { return HasStyle(Item(id), WS_VISIBLE); }
 
 void TForm::SetVisible(WORD id, bool visible) {
+    if (windowless_) return;
     HWND hwnd = Item(id), focus = GetFocus();
     ShowWindow(hwnd, visible ? SW_SHOWNA : SW_HIDE);
     const Control& c = Row(IndexOf(id));
@@ -328,6 +346,7 @@ void TForm::SetVisible(WORD id, bool visible) {
 bool TForm::Enabled(WORD id) const { return IsWindowEnabled(Item(id)); }
 
 void TForm::SetEnabled(WORD id, bool enabled) {
+    if (windowless_) return;
     HWND hwnd = Item(id), focus = GetFocus();
     EnableWindow(hwnd, enabled);
     if (!enabled) PassFocusOn(hwnd, focus);
@@ -337,9 +356,16 @@ void TForm::FocusControl(WORD id) {
     if (CanFocus(Item(id))) SetFocus(Item(id));
 }
 
-bool TForm::Checked(WORD id) const { return SendMessageA(Item(id), BM_GETCHECK, 0, 0) == BST_CHECKED; }
+bool TForm::Checked(WORD id) const {
+    if (windowless_) return checked_ >> IndexOf(id) & 1;
+    return SendMessageA(Item(id), BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
 
 void TForm::SetChecked(WORD id, bool checked) {
+    if (windowless_) {
+        checked_ = checked ? checked_ | 1u << IndexOf(id) : checked_ & ~(1u << IndexOf(id));
+        return;
+    }
     HWND hwnd = Item(id);
     if (checked && IsRadio(Row(IndexOf(id)).kind)) {
         // As a click would: the other radio buttons of the parent clear.
@@ -354,7 +380,9 @@ void TForm::SetChecked(WORD id, bool checked) {
 
 TGauge& TForm::Gauge(WORD id) { return *static_cast<TGauge*>(slots_[IndexOf(id)].object); }
 
-void TForm::Repaint() { RedrawWindow(hwnd_, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN); }
+void TForm::Repaint() {
+    if (hwnd_) RedrawWindow(hwnd_, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+}
 
 // A radio button reports a click only when it becomes checked. Its parent's
 // radio buttons remember their state for the next click, and only the
@@ -375,6 +403,7 @@ bool TForm::RadioBecameChecked(HWND radio) {
 // ---- showing and closing ----------------------------------------------------
 
 void TForm::Show() {
+    if (windowless_) return;
     FormShow();
     ShowWindow(hwnd_, SW_SHOWNORMAL);
     UpdateWindow(hwnd_);

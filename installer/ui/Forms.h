@@ -131,6 +131,11 @@ public:
     // first form created is the application's main form; later ones are
     // owned by it.
     void Create();
+    // For a run that shows nothing: the form without any window. Its
+    // controls keep their texts and checked states, from the description
+    // on, and a gauge counts; what would show them does nothing. Then runs
+    // FormCreate.
+    void CreateWithoutWindow();
     HWND Handle() const { return hwnd_; }
     HWND Item(WORD id) const;
 
@@ -204,6 +209,7 @@ private:
     void Dress(int index);
     void Rescale(int dpi);
     void TakeDpi(int dpi, const RECT& suggested);
+    void SetItemText(WORD id, const char* text);
     void Command(WORD id, WORD code, HWND control);
     void Press(int index);
     bool RadioBecameChecked(HWND radio);
@@ -230,5 +236,10 @@ private:
     HWND focus_ = nullptr;  // the control that had the focus when the form was left
     int dpi_ = 96;          // what the window is laid out for
     bool modal_ = false;
+    bool windowless_ = false;
     Slot slots_[MaxControls] = {};
+    // A form without a window: each control's text, and one bit per
+    // control that is checked.
+    Text* texts_ = nullptr;
+    DWORD checked_ = 0;
 };

@@ -10,6 +10,7 @@ and shortcuts again.
 import glob
 import os
 import re
+import subprocess
 import sys
 
 sys.dont_write_bytecode = True  # nothing written into the source tree
@@ -165,8 +166,26 @@ def verysilent():
             f.check("its end", steps[-1], [b"End", b"", b"exit code 0"])
             os.remove(path)
         d.regdelete(LOCALES, value_name(folder))
+
+        # Showing nothing, setup needs no display: a deployment agent may
+        # start it where there is none.
+        bare = BASE + "\\no-display"
+        f.check("with no display: exit code",
+                without_display(SETUP, "/VERYSILENT", "/SUPPRESSMSGBOXES", "/NOICONS", "/DIR=" + bare), 0)
+        installation.check_installed(f, bare)
+        installation.forget(d, bare)
     remove(BASE)
     f.done()
+
+
+def without_display(*command):
+    """A Windows program's exit code, run with no X display to draw on: the
+    one it is given has no server (the Wine helpers fill in the test run's
+    display only where none is given)."""
+    env = dict(os.environ, DISPLAY=":65535")
+    env.pop("WAYLAND_DISPLAY", None)
+    return subprocess.run(wdrive.WINERUN + list(command), env=env, stdin=subprocess.DEVNULL,
+                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode
 
 
 def shown(d, window):
