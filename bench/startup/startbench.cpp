@@ -5,19 +5,16 @@
 //
 // Usage: startbench ROUNDS PROGRAM BASELINE (Unix paths are taken as Z:).
 #include <windows.h>
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "BenchTools.h"
+
 namespace {
 
-std::string WindowsPath(std::string path) {
-    if (!path.empty() && path[0] == '/') path = "Z:" + path;
-    std::replace(path.begin(), path.end(), '/', '\\');
-    return path;
-}
+using bench::Now;
 
 struct Search {
     DWORD pid;
@@ -31,14 +28,6 @@ BOOL CALLBACK VisibleOfProcess(HWND hwnd, LPARAM p) {
     if (pid != s.pid || !IsWindowVisible(hwnd)) return TRUE;
     s.found = hwnd;
     return FALSE;
-}
-
-double Now() {
-    static LARGE_INTEGER frequency;
-    if (!frequency.QuadPart) QueryPerformanceFrequency(&frequency);
-    LARGE_INTEGER t;
-    QueryPerformanceCounter(&t);
-    return 1000.0 * t.QuadPart / frequency.QuadPart;
 }
 
 // Milliseconds from CreateProcess until a visible window; the program is
@@ -64,11 +53,6 @@ double StartUp(const std::string& program) {
     return s.found ? elapsed : -1;
 }
 
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -81,7 +65,7 @@ int main(int argc, char** argv) {
     // so that neither program pays for it.
     CreateWindowA("STATIC", "", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
     const int rounds = std::atoi(argv[1]);
-    const std::string program = WindowsPath(argv[2]), baseline = WindowsPath(argv[3]);
+    const std::string program = bench::WindowsPath(argv[2]), baseline = bench::WindowsPath(argv[3]);
     StartUp(baseline);  // warms the file cache and the wineserver
     StartUp(program);
     std::vector<double> programTimes, baselineTimes;
@@ -94,9 +78,9 @@ int main(int argc, char** argv) {
         programTimes.push_back(p);
         baselineTimes.push_back(b);
     }
-    const double p = Median(programTimes), b = Median(baselineTimes);
-    const double pBest = *std::min_element(programTimes.begin(), programTimes.end());
-    const double bBest = *std::min_element(baselineTimes.begin(), baselineTimes.end());
+    const double p = bench::Median(programTimes), b = bench::Median(baselineTimes);
+    const double pBest = bench::Fastest(programTimes);
+    const double bBest = bench::Fastest(baselineTimes);
     std::printf("start-up until the main window is visible, median of %d: setup.exe %.0f ms, "
                 "one-window program %.0f ms (fastest: %.0f and %.0f ms)\n", rounds, p, b, pBest, bBest);
     std::printf("start-up ratio: %.2f (goal: at most 1.5; fastest against fastest: %.2f)\n", p / b, pBest / bBest);

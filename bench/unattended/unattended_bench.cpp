@@ -1,0 +1,131 @@
+// Unattended figure: `setup.exe /VERYSILENT /SUPPRESSMSGBOXES /NOICONS
+// /DIR=<new folder>` as a whole process, against a program that only makes
+// the folder and copies the same files (also a whole process), alternately,
+// each into a fresh folder; the medians and their ratio. Goal: setup.exe at
+// most 1.5 times the copy.
+//
+// Usage: unattended_bench ROUNDS SETUP COPY SOURCE (Unix paths are taken as Z:).
+// Every folder, registry value and entry of the installed programs that the
+// rounds make is removed again.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "BenchTools.h"
+
+namespace {
+
+const char kBase[] = "C:\\unattended-bench";
+const char kLocales[] = "SOFTWARE\\Borland\\Locales";
+const char kUninstall[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
+
+// Milliseconds from CreateProcess until the process has ended; negative when
+// it could not start or ended with another code than 0.
+double WholeProcess(const std::string& program, const std::string& arguments) {
+    std::string line = "\"" + program + "\" " + arguments;
+    STARTUPINFOA si = {};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi;
+    const double start = bench::Now();
+    if (!CreateProcessA(program.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return -1;
+    DWORD code = 1;
+    if (WaitForSingleObject(pi.hProcess, 120000) != WAIT_OBJECT_0) TerminateProcess(pi.hProcess, 1);
+    const double elapsed = bench::Now() - start;
+    GetExitCodeProcess(pi.hProcess, &code);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    if (code != 0) std::printf("%s %s: exit code %lu\n", program.c_str(), arguments.c_str(), code);
+    return code == 0 ? elapsed : -1;
+}
+
+// A folder of files, and the folder.
+void RemoveFolder(const std::string& folder) {
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            const std::string path = folder + "\\" + found.cFileName;
+            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) DeleteFileA(path.c_str());
+        } while (FindNextFileA(search, &found));
+        FindClose(search);
+    }
+    RemoveDirectoryA(folder.c_str());
+}
+
+bool UnderBase(const char* path) { return CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, path, sizeof kBase - 1, kBase, -1) == CSTR_EQUAL; }
+
+// setup.exe's registry value and entry of each folder under the base.
+void ForgetInstallations() {
+    HKEY key;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, kLocales, 0, KEY_ALL_ACCESS, &key) == ERROR_SUCCESS) {
+        char name[MAX_PATH];
+        for (DWORD i = 0, length = sizeof name; RegEnumValueA(key, i, name, &length, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+             length = sizeof name) {
+            if (UnderBase(name)) RegDeleteValueA(key, name);
+            else ++i;
+        }
+        RegCloseKey(key);
+    }
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, kUninstall, 0, KEY_ALL_ACCESS, &key) == ERROR_SUCCESS) {
+        char name[MAX_PATH], location[MAX_PATH];
+        for (DWORD i = 0, length = sizeof name; RegEnumKeyExA(key, i, name, &length, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+             length = sizeof name) {
+            DWORD size = sizeof location;
+            if (RegGetValueA(key, name, "InstallLocation", RRF_RT_REG_SZ, nullptr, location, &size) == ERROR_SUCCESS &&
+                UnderBase(location))
+                RegDeleteKeyA(key, name);
+            else
+                ++i;
+        }
+        RegCloseKey(key);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 5) {
+        std::fprintf(stderr, "usage: unattended_bench ROUNDS SETUP COPY SOURCE\n");
+        return 2;
+    }
+    const int rounds = std::atoi(argv[1]);
+    const std::string setup = bench::WindowsPath(argv[2]), copy = bench::WindowsPath(argv[3]);
+    const std::string source = bench::WindowsPath(argv[4]);
+    CreateDirectoryA(kBase, nullptr);
+    auto runSetup = [&](int round) {
+        const std::string folder = std::string(kBase) + "\\setup" + std::to_string(round);
+        const double t = WholeProcess(setup, "/VERYSILENT /SUPPRESSMSGBOXES /NOICONS /DIR=" + folder);
+        RemoveFolder(folder);
+        return t;
+    };
+    auto runCopy = [&](int round) {
+        const std::string folder = std::string(kBase) + "\\copy" + std::to_string(round);
+        const double t = WholeProcess(copy, "\"" + source + "\" " + folder);
+        RemoveFolder(folder);
+        return t;
+    };
+    // One round of each first, unmeasured: the file cache and the wineserver.
+    bool ok = runCopy(0) >= 0 && runSetup(0) >= 0;
+    std::vector<double> setupTimes, copyTimes;
+    for (int i = 1; ok && i <= rounds; ++i) {
+        const double s = runSetup(i), c = runCopy(i);
+        ok = s >= 0 && c >= 0;
+        setupTimes.push_back(s);
+        copyTimes.push_back(c);
+    }
+    ForgetInstallations();
+    RemoveDirectoryA(kBase);
+    if (!ok) {
+        std::printf("unattended: a run failed, no figure\n");
+        return 1;
+    }
+    const double s = bench::Median(setupTimes), c = bench::Median(copyTimes);
+    std::printf("unattended installation as a whole process, median of %d: setup.exe %.0f ms, "
+                "making the folder and copying the same files %.0f ms (fastest: %.0f and %.0f ms)\n",
+                rounds, s, c, bench::Fastest(setupTimes), bench::Fastest(copyTimes));
+    std::printf("unattended ratio: %.2f (goal: at most 1.5) %s\n", s / c, s <= 1.5 * c ? "met" : "MISSED");
+    return 0;
+}
