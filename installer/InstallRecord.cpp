@@ -95,8 +95,11 @@ bool FileChecksum(const Text& path, DWORD& size, DWORD& crc) {
 }
 
 Text EntryKeyFor(const Text& folder) {
+    // Upper case as the folder comparisons see it (IsInFolder), by the
+    // system's own library: the window library need not come in for it.
     Text upper(folder);
-    CharUpperBuffA(upper.Buffer(upper.size()), upper.size());
+    LCMapStringA(LOCALE_SYSTEM_DEFAULT, LCMAP_UPPERCASE, upper.c_str(), upper.size(), upper.Buffer(upper.size()),
+                 upper.size());
     return Text("TarviX NL ") + Hex(RtlComputeCrc32(0, reinterpret_cast<const BYTE*>(upper.c_str()),
                                                       static_cast<INT>(upper.size())));
 }

@@ -4,8 +4,8 @@
 // below runs the global constructors and ends the process with the message
 // loop's exit code.
 #include <windows.h>
+#include <commctrl.h>
 #include <objbase.h>
-#include <shlobj.h>
 #include "DllSearch.h"
 #include "InstallLog.h"
 #include "LicencjaTXnl.h"
@@ -13,23 +13,6 @@
 #include "Unit2.h"
 #include "Unit3.h"
 #include "Unattended.h"
-
-namespace {
-
-// The shell is needed only for shortcuts, long after the window is up, and
-// loading it with the program costs about a sixth of the start-up under
-// Wine. Its one function that the installer calls is bound at its first call
-// instead: this import slot stands in for the import library's.
-HRESULT WINAPI BindSHGetFolderPathW(HWND owner, int folder, HANDLE token, DWORD flags, LPWSTR path) {
-    const auto bound = reinterpret_cast<decltype(&SHGetFolderPathW)>(
-        dllsearch::SystemFunction("shell32.dll", "SHGetFolderPathW"));
-    return bound ? bound(owner, folder, token, flags, path) : HRESULT_FROM_WIN32(ERROR_MOD_NOT_FOUND);
-}
-
-}  // namespace
-
-extern "C" decltype(&SHGetFolderPathW) const ShellFolderImport __asm__("__imp__SHGetFolderPathW@20");
-decltype(&SHGetFolderPathW) const ShellFolderImport = BindSHGetFolderPathW;
 
 namespace {
 
@@ -47,16 +30,6 @@ void CreateFormWithoutWindow(F*& reference) {
     reference->CreateWithoutWindow();
 }
 
-// The common controls are loaded only now, after the DLL search is locked:
-// imported at load time, they would bring the theme library in from the
-// program's folder before its first line. Loaded by name, they come in the
-// version that the manifest binds.
-void InitCommonControlsLate() {
-    using Init = void(WINAPI*)();
-    const auto init = reinterpret_cast<Init>(dllsearch::SystemFunction("comctl32.dll", "InitCommonControls"));
-    if (init) init();
-}
-
 // The exit code tells a deployment tool what happened (Unattended.h): the
 // command line decides first whether there is anything to do.
 int RunInstaller() {
@@ -68,7 +41,7 @@ int RunInstaller() {
     const bool windows = !Mode.verySilent;
     if (windows) {
         CoInitialize(nullptr);
-        InitCommonControlsLate();
+        InitCommonControls();
         CreateForm(Form2);
         CreateForm(Form3);
         CreateForm(FormLicencjaNL);

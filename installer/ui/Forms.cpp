@@ -301,7 +301,9 @@ HWND TForm::Item(WORD id) const {
     return i < 0 ? nullptr : slots_[i].hwnd;
 }
 
-void TForm::SetCaption(const char* text) { SetWindowTextA(hwnd_, text); }
+void TForm::SetCaption(const char* text) {
+    if (hwnd_) SetWindowTextA(hwnd_, text);
+}
 
 Text TForm::GetText(WORD id) const {
     if (windowless_) return texts_[IndexOf(id)];

@@ -68,6 +68,12 @@ def main():
     setup, tovrelx, objdump = sys.argv[1:4]
     for program in [setup] + sys.argv[4:]:
         check_elevated(program, objdump)
+    # setup.exe binds the window, drawing, component-object and shell
+    # libraries at their first call: a run that shows nothing never loads
+    # them. A function of theirs missing from installer/LateImports.h would
+    # bring its library back in here.
+    check("setup.exe: load-time imports", sorted(n.lower() for n in imports(Image(open(setup, "rb").read()))),
+          ["advapi32.dll", "kernel32.dll", "ntdll.dll"])
     check_tovrelx(tovrelx)
     print("%d checks failed" % len(failures) if failures else "all checks passed")
     return 1 if failures else 0
