@@ -1,24 +1,11 @@
 #include "FolderChanges.h"
 #include "InstallLog.h"
+#include "MyTools.h"
 
 namespace {
 
 const char StagedSuffix[] = "~new";
 const char AsideSuffix[] = "~old";
-
-// Closes a file when it goes out of scope.
-class FileHandle {
-public:
-    explicit FileHandle(HANDLE h) : h_(h) {}
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-    ~FileHandle() { if (IsOpen()) CloseHandle(h_); }
-    bool IsOpen() const { return h_ != INVALID_HANDLE_VALUE; }
-    HANDLE Get() const { return h_; }
-
-private:
-    HANDLE h_;
-};
 
 bool SameBytes(const BYTE* a, const BYTE* b, DWORD n) {
     for (DWORD i = 0; i < n; ++i)

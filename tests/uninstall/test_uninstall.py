@@ -144,6 +144,17 @@ def finish(d, pid):
     return d.waitexit(pid, 120000)
 
 
+def as_before(f, prefix, before, by):
+    """The prefix's files and registry as in the snapshot `before`, once the
+    uninstaller's own file has gone; the bystanders still there, then removed."""
+    temp_clean(prefix, before[0])
+    after = prefix.snapshot()
+    f.check("files as before", changes(before[0], after[0]), [])
+    f.check("registry as before", after[1], before[1])
+    by.check(f)
+    by.remove()
+
+
 def temp_clean(prefix, before):
     """Waits for the uninstaller's own file to leave the temporary folder
     (a command deletes it a few seconds after the program has ended)."""
@@ -320,12 +331,7 @@ def interactive():
                         (TITLE, "TarviX %s was removed from %s." % (VERSION, folder), "Removed: ",
                          "2 shortcuts, 3 folders, the registry value and the entry in the list of installed programs."))
                 f.check("Retry: exit code", finish(d, pid), 0)
-        temp_clean(prefix, before[0])
-        after = prefix.snapshot()
-        f.check("files as before the install", changes(before[0], after[0]), [])
-        f.check("registry as before the install", after[1], before[1])
-        by.check(f)
-        by.remove()
+        as_before(f, prefix, before, by)
     ti.remove(BASE)
     f.done()
 
@@ -371,12 +377,7 @@ def two_folders():
         f.check("after the upgrade: its values", entry_of(second), expected_entry(second))
 
         f.check("second removed: exit code", finish(d, uninstall(d, second, *QUIET)), 0)
-        temp_clean(prefix, before[0])
-        after = prefix.snapshot()
-        f.check("files as before the installs", changes(before[0], after[0]), [])
-        f.check("registry as before the installs", after[1], before[1])
-        by.check(f)
-        by.remove()
+        as_before(f, prefix, before, by)
     ti.remove(BASE)
     f.done()
 
