@@ -23,7 +23,6 @@ import http.server
 import os
 import shutil
 import struct
-import subprocess
 import sys
 import tempfile
 import threading
@@ -34,6 +33,8 @@ STEP, WORK, SOURCE_DIR = sys.argv[1:4]
 sys.path.insert(0, os.path.join(SOURCE_DIR, "tools"))
 sys.path.insert(0, os.path.join(SOURCE_DIR, "tests", "driver"))
 import peimage  # noqa: E402
+import throwaway_ca  # noqa: E402
+from throwaway_ca import must, run  # noqa: E402
 from wdrive import Failures  # noqa: E402
 
 CA = os.path.join(WORK, "ca")
@@ -57,22 +58,6 @@ RT_RCDATA = 10
 DIR_SECURITY = 4
 
 
-def run(*cmd, env=None, quiet=False):
-    """(exit code, stdout and stderr together); quiet: (exit code, stdout
-    as bytes), stderr dropped."""
-    p = subprocess.run(cmd, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                       stderr=subprocess.DEVNULL if quiet else subprocess.STDOUT,
-                       env=dict(os.environ, **(env or {})))
-    return p.returncode, p.stdout if quiet else p.stdout.decode(errors="replace")
-
-
-def must(*cmd, env=None):
-    code, out = run(*cmd, env=env)
-    if code != 0:
-        sys.exit("%s failed (%d):\n%s" % (" ".join(cmd), code, out))
-    return out
-
-
 def read(path):
     with open(path, "rb") as f:
         return f.read()
@@ -84,25 +69,9 @@ def password():
 
 # ---- the certificate authority ----------------------------------------------
 
-CODE_SIGNING_EXT = "basicConstraints=CA:FALSE\nkeyUsage=critical,digitalSignature\nextendedKeyUsage=codeSigning\n"
 
-
-def make_ca():
-    os.makedirs(CA)
-    must("openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2",
-         "-keyout", os.path.join(CA, "ca.key"), "-out", os.path.join(CA, "ca.pem"),
-         "-subj", "/CN=TarviX throwaway test CA",
-         "-addext", "basicConstraints=critical,CA:TRUE", "-addext", "keyUsage=critical,keyCertSign,cRLSign")
-
-
-def issue(csr, cert, extensions=CODE_SIGNING_EXT):
-    """A certificate for the request, from the CA; code signing unless told."""
-    ext = cert + ".ext"
-    with open(ext, "w") as f:
-        f.write(extensions)
-    must("openssl", "x509", "-req", "-days", "2", "-in", csr, "-out", cert,
-         "-CA", os.path.join(CA, "ca.pem"), "-CAkey", os.path.join(CA, "ca.key"), "-CAcreateserial",
-         "-extfile", ext)
+def issue(csr, cert, extensions=throwaway_ca.CODE_SIGNING_EXT):
+    throwaway_ca.issue(CA, csr, cert, extensions)
 
 
 TSA_CONFIG = """[tsa]
@@ -154,20 +123,6 @@ def start_tsa():
     return "http://127.0.0.1:%d/" % server.server_address[1]
 
 
-def make_pkcs12():
-    """The certificate and its key in a PKCS#12 file; the key file goes again."""
-    key, csr, cert = (os.path.join(CA, n) for n in ("codesign.key", "codesign.csr", "codesign.pem"))
-    must("openssl", "req", "-new", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out", csr,
-         "-subj", "/CN=Movra test signing/O=Movra")
-    issue(csr, cert)
-    # Spaces and shell characters: the password must reach the tool whole.
-    with open(PASSWORD_FILE, "w") as f:
-        f.write("throwaway $(pass) ';%s\n" % os.urandom(6).hex())
-    must("openssl", "pkcs12", "-export", "-in", cert, "-inkey", key, "-certfile", os.path.join(CA, "ca.pem"),
-         "-out", P12, "-passout", "file:" + PASSWORD_FILE)
-    os.remove(key)
-
-
 # ---- the second build tree --------------------------------------------------
 
 
@@ -190,8 +145,8 @@ def build(target):
 
 def step_build():
     shutil.rmtree(WORK, ignore_errors=True)
-    make_ca()
-    make_pkcs12()
+    throwaway_ca.make_ca(CA)
+    throwaway_ca.make_pkcs12(CA)
     make_recorder()
     code, out = configure({"SIGN_PKCS12": P12, "SIGN_PASSWORD_FILE": PASSWORD_FILE,
                            "SIGN_TIMESTAMP_URL": start_tsa()})
