@@ -71,6 +71,29 @@ def resource_entries(img, at, base):
         yield ident, target & 0x7FFFFFFF, bool(target & 0x80000000)
 
 
+def resource_name(img, root, ident):
+    """A resource directory entry's number, or its name as text."""
+    if not ident & 0x80000000:
+        return ident
+    at = root + (ident & 0x7FFFFFFF)
+    length = img.u16(at)
+    return img.data[at + 2:at + 2 + 2 * length].decode("utf-16-le")
+
+
+def resources(img):
+    """{(type, name, language): (file offset, size)} of every resource."""
+    rva, _ = img.dirs[DIR_RESOURCE]
+    root = img.offset(rva)
+    found = {}
+    for type_id, type_at, _ in resource_entries(img, root, root):
+        for name_id, name_at, _ in resource_entries(img, root + type_at, root):
+            for lang, leaf, _ in resource_entries(img, root + name_at, root):
+                data_rva, size = struct.unpack_from("<II", img.data, root + leaf)
+                found[(resource_name(img, root, type_id), resource_name(img, root, name_id), lang)] = \
+                    (img.offset(data_rva), size)
+    return found
+
+
 def imports(img):
     """The names of the DLLs that the image imports at load time."""
     rva, size = img.dirs[DIR_IMPORT]

@@ -22,7 +22,6 @@ The steps after build change WORK/build in turn (ctest orders them).
 import http.server
 import os
 import shutil
-import struct
 import sys
 import tempfile
 import threading
@@ -164,28 +163,6 @@ def step_build():
 # ---- the PE file ------------------------------------------------------------
 
 
-def resource_name(img, root, ident):
-    if not ident & 0x80000000:
-        return ident
-    at = root + (ident & 0x7FFFFFFF)
-    length = img.u16(at)
-    return img.data[at + 2:at + 2 + 2 * length].decode("utf-16-le")
-
-
-def resources(img):
-    """{(type, name, language): (file offset, size)} of every resource."""
-    rva, _ = img.dirs[peimage.DIR_RESOURCE]
-    root = img.offset(rva)
-    found = {}
-    for type_id, type_at, _ in peimage.resource_entries(img, root, root):
-        for name_id, name_at, _ in peimage.resource_entries(img, root + type_at, root):
-            for lang, leaf, _ in peimage.resource_entries(img, root + name_at, root):
-                data_rva, size = struct.unpack_from("<II", img.data, root + leaf)
-                found[(resource_name(img, root, type_id), resource_name(img, root, name_id), lang)] = \
-                    (img.offset(data_rva), size)
-    return found
-
-
 def version_strings(img):
     found = peimage.version_resources(img)
     if len(found) != 1:
@@ -214,7 +191,7 @@ def flipped(path, offset, scratch):
 
 def tamper_cases(setup, dll):
     """(what, file, offset): one byte each, in every part that the signature covers."""
-    res = resources(setup)
+    res = peimage.resources(setup)
     payload = {k: v for k, v in res.items() if k[0] == RT_RCDATA and k[2] == 1045}
     largest = max(payload, key=lambda k: payload[k][1])
     dll_at, dll_size = payload[(RT_RCDATA, "TOVRELX_NL", 1045)]
@@ -243,7 +220,7 @@ def step_verify():
                 "Timestamp Server Signature verification: ok" in out, True)
     setup, dll = peimage.Image(read(SETUP)), peimage.Image(read(DLL))
     f.check("TovrelX.dll carries a signature", dll.dirs[DIR_SECURITY][1] > 0, True)
-    at, size = resources(setup).get((RT_RCDATA, "TOVRELX_NL", 1045), (0, 0))
+    at, size = peimage.resources(setup).get((RT_RCDATA, "TOVRELX_NL", 1045), (0, 0))
     f.check("TOVRELX_NL is the signed TovrelX.dll, byte for byte", setup.data[at:at + size] == dll.data, True)
 
     scratch = os.path.join(WORK, "tampered.bin")

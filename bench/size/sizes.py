@@ -1,0 +1,284 @@
+#!/usr/bin/env python3
+"""What setup.exe and the uninstaller it carries cost in bytes.
+
+Usage:
+  sizes.py setup SETUP.exe SETUP.map SOURCE_DIR
+      setup.exe without its payload against the x86 stub of a common
+      installer builder (92,672 bytes); goal: less than half of it. Then
+      where every byte of it goes: headers, the uninstaller, the resources
+      the windows need, imports, relocations, and the code and data of each
+      area of the program, from the link's map (which object file each
+      input section comes from).
+  sizes.py uninstaller UNINSTALL.exe
+      The uninstaller's size against 32,768 bytes, and its sections.
+
+The payload is what the build embeds under language 1045 (tools/payload-rc):
+the manifest and every file it names. Exit code 77: nothing built to measure.
+"""
+import os
+import re
+import sys
+
+sys.dont_write_bytecode = True  # nothing written into the source tree
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
+import peimage  # noqa: E402
+
+STUB_BYTES = 92672
+UNINSTALLER_GOAL = 32768
+PAYLOAD_LANGUAGE = 1045
+RT_BITMAP, RT_ICON, RT_RCDATA, RT_GROUP_ICON, RT_VERSION, RT_MANIFEST = 2, 3, 10, 14, 16, 24
+DIR_SECURITY = 4
+
+# The program's areas: which object files make each, and why it is there.
+AREAS = [
+    ("the three windows", "main window, shortcut and licence dialogs and the install sequence they run",
+     ["setup.cpp.obj", "Unit2.cpp.obj", "Unit3.cpp.obj", "LicencjaTXnl.cpp.obj"]),
+    ("window layer (ui/)", "forms, painting, the gauge and the folder chooser over plain Win32, "
+     "in place of a window framework", ["Forms.cpp.obj", "Paint.cpp.obj", "Gauge.cpp.obj", "DirChooser.cpp.obj"]),
+    ("display scaling (ui/Dpi)", "each window laid out again at its monitor's scale, 100% to 200% and on a move",
+     ["Dpi.cpp.obj"]),
+    ("install steps (MyTools, FolderChanges)", "extraction, files staged and put aside so that a failed "
+     "run changes nothing, registry, shell links, the files-in-use check",
+     ["MyTools.cpp.obj", "FolderChanges.cpp.obj"]),
+    ("switches, log, unattended", "/VERYSILENT and the other switches, the run log, the run without windows",
+     ["Switches.cpp.obj", "InstallLog.cpp.obj", "Unattended.cpp.obj"]),
+    ("uninstall entry (Registration, InstallRecord)", "the record of what was installed and the entry "
+     "in the list of installed programs", ["Registration.cpp.obj", "InstallRecord.cpp.obj"]),
+    ("start-up (Startup)", "the program's own entry point in place of the C run-time's start-up",
+     ["Startup.cpp.obj"]),
+]
+RUNTIME = ("run-time libraries", "libgcc's constructor list, libuuid's interface identifiers")
+IMPORT_STUB = re.compile(r"lib\w+\.a\(lib\w+?[sht]\d*\.o\)$")
+
+
+def verdict(met):
+    return "met" if met else "MISSED"
+
+
+def read(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+# ---- the link's map ----------------------------------------------------------
+
+OUTPUT_SECTION = re.compile(r"^(\.\S+)\s+0x([0-9a-f]+)\s+0x([0-9a-f]+)")
+INPUT_SECTION = re.compile(r"^ (\S+)\s+0x([0-9a-f]+)\s+0x([0-9a-f]+)\s+(\S.*)$")
+INPUT_NAME_ONLY = re.compile(r"^ (\.\S+)$")
+CONTINUATION = re.compile(r"^\s{10,}0x([0-9a-f]+)\s+0x([0-9a-f]+)\s+(\S.*\.(?:o|obj|res)\)?)$")
+
+
+def map_contributions(path):
+    """[(output section, address, size, object file)] of every input section
+    that the link placed, from GNU ld's map."""
+    found = []
+    output = None
+    pending = False
+    in_memory_map = False
+    for line in read(path).decode(errors="replace").splitlines():
+        if line.startswith("Linker script and memory map"):
+            in_memory_map = True
+            continue
+        if not in_memory_map:
+            continue
+        m = OUTPUT_SECTION.match(line)
+        if m:
+            output, pending = m.group(1), False
+            continue
+        m = INPUT_SECTION.match(line)
+        if m and m.group(1) != "*fill*" and re.search(r"\.(o|obj|res)\)?$", m.group(4)):
+            found.append((output, int(m.group(2), 16), int(m.group(3), 16), m.group(4)))
+            pending = False
+            continue
+        if INPUT_NAME_ONLY.match(line):
+            pending = True
+            continue
+        m = CONTINUATION.match(line) if pending else None
+        if m:
+            found.append((output, int(m.group(1), 16), int(m.group(2), 16), m.group(3)))
+        pending = False
+    return found
+
+
+def object_name(path):
+    """An archive member's name, else the file's own name."""
+    m = re.search(r"\(([^()]+)\)$", path)
+    return m.group(1) if m else os.path.basename(path)
+
+
+def area_of(path):
+    if IMPORT_STUB.search(path):
+        return "imports"
+    name = object_name(path)
+    for area, _, objects in AREAS:
+        if name in objects:
+            return area
+    return RUNTIME[0] if path.startswith("/") else "other: " + name
+
+
+# ---- the image ---------------------------------------------------------------
+
+
+def defines(header):
+    """{name: number} of the header's #define NAME NUMBER lines."""
+    return {m.group(1): int(m.group(2)) for m in
+            re.finditer(r"^#define\s+(\w+)\s+(\d+)\b", read(header).decode(), re.M)}
+
+
+def resource_part(key, ids):
+    """The part of setup.exe that a resource belongs to; None: payload."""
+    kind, name, language = key
+    if language == PAYLOAD_LANGUAGE:
+        return None
+    if kind == RT_RCDATA:
+        return {"UNINSTALLER": "uninstaller", ids["IDR_SIDE"]: "side picture",
+                ids["IDR_LICENCE"]: "licence text"}.get(name, "other resources")
+    if kind == RT_BITMAP:
+        return "button pictures, 100%" if name < ids["IDB_LARGER"] else "button pictures, 150% and 200%"
+    return {RT_ICON: "icons", RT_GROUP_ICON: "icons", RT_MANIFEST: "application manifest",
+            RT_VERSION: "version"}.get(kind, "other resources")
+
+
+# One line each: why the part is there.
+REASONS = {
+    "headers": "DOS stub, PE header and section table, padded to the file alignment",
+    "uninstaller": "uninstall.exe, carried whole and written into every installation",
+    "button pictures, 100%": "the four buttons' pictures",
+    "button pictures, 150% and 200%": "the same drawn for larger display scales: sharp, not stretched",
+    "icons": "program and window icons",
+    "side picture": "the main window's picture (JPEG)",
+    "licence text": "the Dutch licence agreement, LZNT1-compressed",
+    "application manifest": "supported systems, per-monitor display scale, run level, common controls 6",
+    "version": "what Windows shows in the file's properties and for a signed file",
+    "resource directory": "the resource tables and names, the payload's included",
+    "imports": "the system functions it calls: names, address tables, call stubs",
+    "relocations": "address-space randomisation, since setup.exe runs elevated: security before size",
+    "fill and alignment": "gaps between functions and data, sections padded to 512 bytes",
+    "signature": "the Authenticode certificate table",
+}
+
+
+def print_part(name, size, total, reason):
+    print("  %7s %5.1f%%  %-48s %s" % ("{:,}".format(size), 100.0 * size / total, name, reason))
+
+
+def code_and_data(img, contributions):
+    """{area: bytes} of the code and data sections' file bytes, and the
+    bytes that no input section fills."""
+    by_area, fill = {}, 0
+    for name, va, vsize, raw, rawsize, _ in img.sections:
+        if name not in (".text", ".data", ".rdata") or not rawsize:
+            continue
+        start, end = img.image_base + va, img.image_base + va + rawsize
+        placed = 0
+        for output, address, size, path in contributions:
+            if output != name:
+                continue
+            size = max(0, min(address + size, end) - max(address, start))
+            by_area[area_of(path)] = by_area.get(area_of(path), 0) + size
+            placed += size
+        fill += rawsize - placed
+    return by_area, fill
+
+
+def setup_figure(path, map_path, source_dir):
+    if not os.path.exists(path) or not os.path.exists(map_path):
+        print("%s is not built: no figure (setup.exe comes from the installer's own build)" % path)
+        return 77
+    data = read(path)
+    img = peimage.Image(data)
+    resources = peimage.resources(img)
+    payload_keys = [k for k in resources if k[2] == PAYLOAD_LANGUAGE]
+    payload = sum(resources[k][1] for k in payload_keys)
+    total = len(data)
+    rest = total - payload
+    goal = (STUB_BYTES + 1) // 2  # less than half: at most this minus one
+    print("setup.exe: %s bytes, of which payload %s bytes (%d resources: the manifest and the files it names)"
+          % ("{:,}".format(total), "{:,}".format(payload), len(payload_keys)))
+    print("setup.exe without its payload: %s bytes" % "{:,}".format(rest))
+    print("installer-builder stub (baseline): %s bytes" % "{:,}".format(STUB_BYTES))
+    print("ratio: %.3f (goal: less than 0.5, under %s bytes) %s"
+          % (rest / STUB_BYTES, "{:,}".format(goal), verdict(rest < goal)))
+    if rest >= goal:
+        print("over the goal by %s bytes" % "{:,}".format(rest - goal + 1))
+
+    parts = {"headers": min(s[3] for s in img.sections if s[4])}
+    ids = defines(os.path.join(source_dir, "installer", "ControlIds.h"))
+    resource_data = 0
+    for key, (_, size) in resources.items():
+        resource_data += size
+        part = resource_part(key, ids)
+        if part:
+            parts[part] = parts.get(part, 0) + size
+    contributions = map_contributions(map_path)
+    by_area, fill = code_and_data(img, contributions)
+    for name, va, vsize, raw, rawsize, _ in img.sections:
+        used = min(vsize, rawsize)
+        if name == ".idata":
+            parts["imports"] = used
+        elif name == ".reloc":
+            parts["relocations"] = used
+        elif name == ".rsrc":
+            parts["resource directory"] = used - resource_data
+        else:
+            continue
+        fill += rawsize - used
+    signature = img.dirs[DIR_SECURITY][1] if len(img.dirs) > DIR_SECURITY else 0
+    if signature:
+        parts["signature"] = signature
+    # Between and after the sections: file alignment.
+    fill += total - parts["headers"] - sum(s[4] for s in img.sections) - signature
+    parts["imports"] = parts.get("imports", 0) + by_area.pop("imports", 0)
+    parts["fill and alignment"] = fill
+    code = sum(by_area.values())
+
+    print("where the %s bytes go (code and data by area from the link's map):" % "{:,}".format(rest))
+    for name in ["headers", "uninstaller", "button pictures, 100%", "button pictures, 150% and 200%", "icons",
+                 "side picture", "licence text", "application manifest", "version", "resource directory",
+                 "imports", "relocations", "fill and alignment", "signature"]:
+        if name in parts:
+            print_part(name, parts[name], rest, REASONS[name])
+    print_part("code and data", code, rest, "")
+    reasons = dict((a, r) for a, r, _ in AREAS)
+    reasons[RUNTIME[0]] = RUNTIME[1]
+    for area in [a for a, _, _ in AREAS] + [RUNTIME[0]] + sorted(a for a in by_area if a.startswith("other")):
+        if area in by_area:
+            print_part("  " + area, by_area[area], rest, reasons.get(area, ""))
+    floor = code + parts["imports"] + parts["relocations"]
+    print("code and data with their imports and relocations alone: %s bytes, %.3f of the stub: %s"
+          % ("{:,}".format(floor), floor / STUB_BYTES,
+             "the goal is out of reach of compiler and linker options" if floor >= goal else "within the goal"))
+    accounted = sum(parts.values()) + code
+    if accounted != rest:
+        print("accounted for %d of %d bytes: the breakdown is incomplete" % (accounted, rest))
+        return 1
+    return 0
+
+
+def uninstaller_figure(path):
+    if not os.path.exists(path):
+        print("%s is not built: no figure" % path)
+        return 77
+    data = read(path)
+    img = peimage.Image(data)
+    size = len(data)
+    print("uninstall.exe: %s bytes, %.3f of %s (goal: at most %s bytes) %s"
+          % ("{:,}".format(size), size / UNINSTALLER_GOAL, "{:,}".format(UNINSTALLER_GOAL),
+             "{:,}".format(UNINSTALLER_GOAL), verdict(size <= UNINSTALLER_GOAL)))
+    print("  %-8s %6d bytes in the file" % ("headers", min(s[3] for s in img.sections if s[4])))
+    for name, va, vsize, raw, rawsize, _ in img.sections:
+        if rawsize:
+            print("  %-8s %6d bytes in the file, %6d used" % (name, rawsize, vsize))
+    return 0
+
+
+def main():
+    if len(sys.argv) == 5 and sys.argv[1] == "setup":
+        return setup_figure(*sys.argv[2:5])
+    if len(sys.argv) == 3 and sys.argv[1] == "uninstaller":
+        return uninstaller_figure(sys.argv[2])
+    sys.exit(__doc__)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
