@@ -1,11 +1,13 @@
 #include "Registration.h"
+#include "Compressed.h"
 #include "InstallRecord.h"
 #include "MyTools.h"
 #include "Unit3.h"
 
 namespace {
 
-// The uninstaller travels as this raw-data resource, outside the manifest.
+// The uninstaller travels compressed as this raw-data resource, outside the
+// manifest.
 const char UninstallerResource[] = "UNINSTALLER";
 const char DisplayName[] = "TarviX Dutch edition (NL)";
 const char Publisher[] = "Movra";
@@ -110,13 +112,12 @@ bool RegisterInstallation(const Text& folder, const RegistryValue& value, Text (
     RecordLinks(record, folder);
     RecordFoldersMade(record, folder);
 
-    const HRSRC uninstaller = FindResourceA(nullptr, UninstallerResource, RT_RCDATA);
-    const DWORD size = uninstaller ? SizeofResource(nullptr, uninstaller) : 0;
-    const void* program = uninstaller ? LockResource(LoadResource(nullptr, uninstaller)) : nullptr;
-    if (!program || !WriteWholeFile(PathInFolder(folder, UninstallerName), program, size) ||
+    Text uninstaller;
+    if (!LoadCompressedResource(UninstallerResource, uninstaller) ||
+        !WriteWholeFile(PathInFolder(folder, UninstallerName), uninstaller.c_str(), uninstaller.size()) ||
         !record.Save(PathInFolder(folder, RecordName)))
         return false;
-    bytes += size;
+    bytes += uninstaller.size();
     // TarviX's value is named by the installed program's path.
     return WriteEntry(key, folder, value.name, record.First("version"), bytes);
 }

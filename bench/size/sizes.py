@@ -142,7 +142,7 @@ def resource_part(key, ids):
 # One line each: why the part is there.
 REASONS = {
     "headers": "DOS stub, PE header and section table, padded to the file alignment",
-    "uninstaller": "uninstall.exe, carried whole and written into every installation",
+    "uninstaller": "uninstall.exe, LZNT1-compressed; written out whole (%s bytes) by every installation",
     "button pictures, 100%": "the four buttons' pictures",
     "button pictures, 150% and 200%": "the same drawn for larger display scales: sharp, not stretched",
     "icons": "program and window icons",
@@ -205,8 +205,11 @@ def setup_figure(path, map_path, source_dir):
     parts = {"headers": min(s[3] for s in img.sections if s[4])}
     ids = defines(os.path.join(source_dir, "installer", "ControlIds.h"))
     resource_data = 0
-    for key, (_, size) in resources.items():
+    reasons = dict(REASONS)
+    for key, (at, size) in resources.items():
         resource_data += size
+        if key[:2] == (RT_RCDATA, "UNINSTALLER"):
+            reasons["uninstaller"] %= "{:,}".format(img.u32(at))
         part = resource_part(key, ids)
         if part:
             parts[part] = parts.get(part, 0) + size
@@ -237,9 +240,9 @@ def setup_figure(path, map_path, source_dir):
                  "side picture", "licence text", "application manifest", "version", "resource directory",
                  "imports", "relocations", "fill and alignment", "signature"]:
         if name in parts:
-            print_part(name, parts[name], rest, REASONS[name])
+            print_part(name, parts[name], rest, reasons[name])
     print_part("code and data", code, rest, "")
-    reasons = dict((a, r) for a, r, _ in AREAS)
+    reasons.update((a, r) for a, r, _ in AREAS)
     reasons[RUNTIME[0]] = RUNTIME[1]
     for area in [a for a, _, _ in AREAS] + [RUNTIME[0]] + sorted(a for a in by_area if a.startswith("other")):
         if area in by_area:

@@ -260,12 +260,15 @@ def finish_install(f, d, shot=None):
 
 
 def check_installed(f, folder, bystanders=()):
-    """The folder holds the nine files, byte for byte, the uninstaller and
-    its record, and the bystanders."""
+    """The folder holds the nine files, byte for byte, the uninstaller, as
+    built, and its record, and the bystanders."""
     nine = installed_files()
     want = set(nine) | set(UNINSTALLER) | set(bystanders) | {b.rsplit("\\", 1)[0] + "\\" for b in bystanders if "\\" in b}
     f.check("files in " + folder, sorted(listing(folder)), sorted(want))
     same_bytes(f, folder, nine)
+    with open(os.path.join(wdrive.BUILD_DIR, "uninstaller", "uninstall.exe"), "rb") as built:
+        f.check("uninstall.exe byte-identical to the built one (it travels compressed)",
+                content(folder + "\\uninstall.exe") == built.read(), True)
 
 
 def close(f, d, setup, button):
