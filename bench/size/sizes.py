@@ -47,6 +47,18 @@ AREAS = [
     ("start-up (Startup)", "the program's own entry point in place of the C run-time's start-up",
      ["Startup.cpp.obj"]),
 ]
+# The capabilities added to the first installer, from the parts above, the
+# areas and the functions (by name) that each consists of.
+FEATURES = [
+    ("uninstalling", "the uninstaller carried, the record and the entry", ["uninstaller"],
+     ["uninstall entry (Registration, InstallRecord)"], []),
+    ("switches, log, unattended run", "Switches, InstallLog, Unattended", [], ["switches, log, unattended"], []),
+    ("display-scale layout", "pictures at 150% and 200%, ui/Dpi, a form's change of scale",
+     ["button pictures, 150% and 200%"], ["display scaling (ui/Dpi)"], ["TakeDpi", "2ui5ScaleE"]),
+    ("files-in-use check", "its functions", [], [], ["FilesFree", "FilesInUse", "IsFileInUse"]),
+    ("relocations (security)", "address-space randomisation for a program that runs elevated",
+     ["relocations"], [], []),
+]
 RUNTIME = ("run-time libraries", "libgcc's constructor list, libuuid's interface identifiers")
 IMPORT_STUB = re.compile(r"lib\w+\.a\(lib\w+?[sht]\d*\.o\)$")
 
@@ -69,11 +81,11 @@ CONTINUATION = re.compile(r"^\s{10,}0x([0-9a-f]+)\s+0x([0-9a-f]+)\s+(\S.*\.(?:o|
 
 
 def map_contributions(path):
-    """[(output section, address, size, object file)] of every input section
-    that the link placed, from GNU ld's map."""
+    """[(output section, input section, address, size, object file)] of every
+    input section that the link placed, from GNU ld's map."""
     found = []
     output = None
-    pending = False
+    pending = None
     in_memory_map = False
     for line in read(path).decode(errors="replace").splitlines():
         if line.startswith("Linker script and memory map"):
@@ -83,20 +95,21 @@ def map_contributions(path):
             continue
         m = OUTPUT_SECTION.match(line)
         if m:
-            output, pending = m.group(1), False
+            output, pending = m.group(1), None
             continue
         m = INPUT_SECTION.match(line)
         if m and m.group(1) != "*fill*" and re.search(r"\.(o|obj|res)\)?$", m.group(4)):
-            found.append((output, int(m.group(2), 16), int(m.group(3), 16), m.group(4)))
-            pending = False
+            found.append((output, m.group(1), int(m.group(2), 16), int(m.group(3), 16), m.group(4)))
+            pending = None
             continue
-        if INPUT_NAME_ONLY.match(line):
-            pending = True
+        m = INPUT_NAME_ONLY.match(line)
+        if m:
+            pending = m.group(1)
             continue
         m = CONTINUATION.match(line) if pending else None
         if m:
-            found.append((output, int(m.group(1), 16), int(m.group(2), 16), m.group(3)))
-        pending = False
+            found.append((output, pending, int(m.group(1), 16), int(m.group(2), 16), m.group(3)))
+        pending = None
     return found
 
 
@@ -171,7 +184,7 @@ def code_and_data(img, contributions):
             continue
         start, end = img.image_base + va, img.image_base + va + rawsize
         placed = 0
-        for output, address, size, path in contributions:
+        for output, _, address, size, path in contributions:
             if output != name:
                 continue
             size = max(0, min(address + size, end) - max(address, start))
@@ -179,6 +192,27 @@ def code_and_data(img, contributions):
             placed += size
         fill += rawsize - placed
     return by_area, fill
+
+
+def function_bytes(contributions, names):
+    """The code of the functions whose (mangled) names hold one of `names`."""
+    return sum(size for output, section, _, size, _ in contributions
+               if output == ".text" and any(n in section for n in names))
+
+
+def print_features(parts, by_area, contributions, rest, goal):
+    """What each added capability costs, and what is left without them."""
+    print("what the capabilities added to the first installer cost:")
+    added = 0
+    for name, what, part_names, areas, functions in FEATURES:
+        size = sum(parts.get(p, 0) for p in part_names) + sum(by_area.get(a, 0) for a in areas) + \
+            function_bytes(contributions, functions)
+        added += size
+        print_part(name, size, rest, what)
+    left = rest - added
+    print("without them: %s bytes, %.3f of the stub: %s" % (
+        "{:,}".format(left), left / STUB_BYTES,
+        "the goal is met" if left < goal else "over the goal by %s bytes even so" % "{:,}".format(left - goal + 1)))
 
 
 def setup_figure(path, map_path, source_dir):
@@ -241,7 +275,7 @@ def setup_figure(path, map_path, source_dir):
                  "imports", "relocations", "fill and alignment", "signature"]:
         if name in parts:
             print_part(name, parts[name], rest, reasons[name])
-    print_part("code and data", code, rest, "")
+    print_part("code and data", code, rest, "the program's code, constants and data, by area:")
     reasons.update((a, r) for a, r, _ in AREAS)
     reasons[RUNTIME[0]] = RUNTIME[1]
     for area in [a for a, _, _ in AREAS] + [RUNTIME[0]] + sorted(a for a in by_area if a.startswith("other")):
@@ -251,6 +285,7 @@ def setup_figure(path, map_path, source_dir):
     print("code and data with their imports and relocations alone: %s bytes, %.3f of the stub: %s"
           % ("{:,}".format(floor), floor / STUB_BYTES,
              "the goal is out of reach of compiler and linker options" if floor >= goal else "within the goal"))
+    print_features(parts, by_area, contributions, rest, goal)
     accounted = sum(parts.values()) + code
     if accounted != rest:
         print("accounted for %d of %d bytes: the breakdown is incomplete" % (accounted, rest))
