@@ -67,6 +67,10 @@ def verdict(met):
     return "met" if met else "MISSED"
 
 
+def grouped(n):
+    return "{:,}".format(n)
+
+
 def read(path):
     with open(path, "rb") as f:
         return f.read()
@@ -168,11 +172,12 @@ REASONS = {
     "relocations": "address-space randomisation, since setup.exe runs elevated: security before size",
     "fill and alignment": "gaps between functions and data, sections padded to 512 bytes",
     "signature": "the Authenticode certificate table",
+    "other resources": "resources of no part above",
 }
 
 
 def print_part(name, size, total, reason):
-    print("  %7s %5.1f%%  %-48s %s" % ("{:,}".format(size), 100.0 * size / total, name, reason))
+    print("  %7s %5.1f%%  %-48s %s" % (grouped(size), 100.0 * size / total, name, reason))
 
 
 def code_and_data(img, contributions):
@@ -211,8 +216,8 @@ def print_features(parts, by_area, contributions, rest, goal):
         print_part(name, size, rest, what)
     left = rest - added
     print("without them: %s bytes, %.3f of the stub: %s" % (
-        "{:,}".format(left), left / STUB_BYTES,
-        "the goal is met" if left < goal else "over the goal by %s bytes even so" % "{:,}".format(left - goal + 1)))
+        grouped(left), left / STUB_BYTES,
+        "the goal is met" if left < goal else "over the goal by %s bytes even so" % grouped(left - goal + 1)))
 
 
 def setup_figure(path, map_path, source_dir):
@@ -228,13 +233,13 @@ def setup_figure(path, map_path, source_dir):
     rest = total - payload
     goal = (STUB_BYTES + 1) // 2  # less than half: at most this minus one
     print("setup.exe: %s bytes, of which payload %s bytes (%d resources: the manifest and the files it names)"
-          % ("{:,}".format(total), "{:,}".format(payload), len(payload_keys)))
-    print("setup.exe without its payload: %s bytes" % "{:,}".format(rest))
-    print("installer-builder stub (baseline): %s bytes" % "{:,}".format(STUB_BYTES))
+          % (grouped(total), grouped(payload), len(payload_keys)))
+    print("setup.exe without its payload: %s bytes" % grouped(rest))
+    print("installer-builder stub (baseline): %s bytes" % grouped(STUB_BYTES))
     print("ratio: %.3f (goal: less than 0.5, under %s bytes) %s"
-          % (rest / STUB_BYTES, "{:,}".format(goal), verdict(rest < goal)))
+          % (rest / STUB_BYTES, grouped(goal), verdict(rest < goal)))
     if rest >= goal:
-        print("over the goal by %s bytes" % "{:,}".format(rest - goal + 1))
+        print("over the goal by %s bytes" % grouped(rest - goal + 1))
 
     parts = {"headers": min(s[3] for s in img.sections if s[4])}
     ids = defines(os.path.join(source_dir, "installer", "ControlIds.h"))
@@ -243,7 +248,7 @@ def setup_figure(path, map_path, source_dir):
     for key, (at, size) in resources.items():
         resource_data += size
         if key[:2] == (RT_RCDATA, "UNINSTALLER"):
-            reasons["uninstaller"] %= "{:,}".format(img.u32(at))
+            reasons["uninstaller"] %= grouped(img.u32(at))
         part = resource_part(key, ids)
         if part:
             parts[part] = parts.get(part, 0) + size
@@ -269,10 +274,10 @@ def setup_figure(path, map_path, source_dir):
     parts["fill and alignment"] = fill
     code = sum(by_area.values())
 
-    print("where the %s bytes go (code and data by area from the link's map):" % "{:,}".format(rest))
+    print("where the %s bytes go (code and data by area from the link's map):" % grouped(rest))
     for name in ["headers", "uninstaller", "button pictures, 100%", "button pictures, 150% and 200%", "icons",
                  "side picture", "licence text", "application manifest", "version", "resource directory",
-                 "imports", "relocations", "fill and alignment", "signature"]:
+                 "other resources", "imports", "relocations", "fill and alignment", "signature"]:
         if name in parts:
             print_part(name, parts[name], rest, reasons[name])
     print_part("code and data", code, rest, "the program's code, constants and data, by area:")
@@ -283,7 +288,7 @@ def setup_figure(path, map_path, source_dir):
             print_part("  " + area, by_area[area], rest, reasons.get(area, ""))
     floor = code + parts["imports"] + parts["relocations"]
     print("code and data with their imports and relocations alone: %s bytes, %.3f of the stub: %s"
-          % ("{:,}".format(floor), floor / STUB_BYTES,
+          % (grouped(floor), floor / STUB_BYTES,
              "the goal is out of reach of compiler and linker options" if floor >= goal else "within the goal"))
     print_features(parts, by_area, contributions, rest, goal)
     accounted = sum(parts.values()) + code
@@ -301,8 +306,8 @@ def uninstaller_figure(path):
     img = peimage.Image(data)
     size = len(data)
     print("uninstall.exe: %s bytes, %.3f of %s (goal: at most %s bytes) %s"
-          % ("{:,}".format(size), size / UNINSTALLER_GOAL, "{:,}".format(UNINSTALLER_GOAL),
-             "{:,}".format(UNINSTALLER_GOAL), verdict(size <= UNINSTALLER_GOAL)))
+          % (grouped(size), size / UNINSTALLER_GOAL, grouped(UNINSTALLER_GOAL),
+             grouped(UNINSTALLER_GOAL), verdict(size <= UNINSTALLER_GOAL)))
     print("  %-8s %6d bytes in the file" % ("headers", min(s[3] for s in img.sections if s[4])))
     for name, va, vsize, raw, rawsize, _ in img.sections:
         if rawsize:
