@@ -59,7 +59,7 @@ FEATURES = [
     ("relocations (security)", "address-space randomisation for a program that runs elevated",
      ["relocations"], [], []),
 ]
-RUNTIME = ("run-time libraries", "libgcc's constructor list, libuuid's interface identifiers")
+RUNTIME = ("run-time libraries", "from the compiler's and the system's libraries: %s")
 IMPORT_STUB = re.compile(r"lib\w+\.a\(lib\w+?[sht]\d*\.o\)$")
 
 
@@ -181,22 +181,30 @@ def print_part(name, size, total, reason):
 
 
 def code_and_data(img, contributions):
-    """{area: bytes} of the code and data sections' file bytes, and the
-    bytes that no input section fills."""
+    """{area: bytes} of the file bytes of every section but imports,
+    resources and relocations (code, data, and whatever else the link put
+    there), and the bytes that no input section fills."""
     by_area, fill = {}, 0
     for name, va, vsize, raw, rawsize, _ in img.sections:
-        if name not in (".text", ".data", ".rdata") or not rawsize:
+        if name in (".idata", ".rsrc", ".reloc") or not rawsize:
             continue
         start, end = img.image_base + va, img.image_base + va + rawsize
         placed = 0
-        for output, _, address, size, path in contributions:
-            if output != name:
-                continue
+        for _, _, address, size, path in contributions:  # by address: names are cut to 8 letters
             size = max(0, min(address + size, end) - max(address, start))
-            by_area[area_of(path)] = by_area.get(area_of(path), 0) + size
-            placed += size
+            if size:
+                by_area[area_of(path)] = by_area.get(area_of(path), 0) + size
+                placed += size
         fill += rawsize - placed
     return by_area, fill
+
+
+def runtime_libraries(img, contributions):
+    """The libraries whose members the code and data hold, beside import stubs."""
+    code = [(img.image_base + s[1], img.image_base + s[1] + s[4]) for s in img.sections
+            if s[4] and s[0] not in (".idata", ".rsrc", ".reloc")]
+    return sorted({os.path.basename(path.split("(")[0]) for _, _, address, size, path in contributions
+                   if size and area_of(path) == RUNTIME[0] and any(a <= address < b for a, b in code)})
 
 
 def function_bytes(contributions, names):
@@ -282,7 +290,7 @@ def setup_figure(path, map_path, source_dir):
             print_part(name, parts[name], rest, reasons[name])
     print_part("code and data", code, rest, "the program's code, constants and data, by area:")
     reasons.update((a, r) for a, r, _ in AREAS)
-    reasons[RUNTIME[0]] = RUNTIME[1]
+    reasons[RUNTIME[0]] = RUNTIME[1] % ", ".join(runtime_libraries(img, contributions))
     for area in [a for a, _, _ in AREAS] + [RUNTIME[0]] + sorted(a for a in by_area if a.startswith("other")):
         if area in by_area:
             print_part("  " + area, by_area[area], rest, reasons.get(area, ""))
