@@ -8,6 +8,11 @@
 }
 void operator delete(void* p) noexcept { HeapFree(GetProcessHeap(), 0, p); }
 void operator delete(void* p, size_t) noexcept { HeapFree(GetProcessHeap(), 0, p); }
+// Arrays too: the C++ library's own would bring its unwinding tables, a
+// section of the file of their own.
+void* operator new[](size_t size) { return operator new(size); }
+void operator delete[](void* p) noexcept { HeapFree(GetProcessHeap(), 0, p); }
+void operator delete[](void* p, size_t) noexcept { HeapFree(GetProcessHeap(), 0, p); }
 
 // Destructors of globals need not run: ExitProcess ends the program.
 extern "C" int atexit(void (*)()) { return 0; }
