@@ -42,6 +42,8 @@ AREAS = [
      ["MyTools.cpp.obj", "FolderChanges.cpp.obj"]),
     ("switches, log, unattended", "/VERYSILENT and the other switches, the run log, the run without windows",
      ["Switches.cpp.obj", "InstallLog.cpp.obj", "Unattended.cpp.obj"]),
+    ("late binding (LateBinding)", "window, drawing, component-object and shell libraries bound at their "
+     "first call: a run that shows nothing loads none of them", ["LateBinding.cpp.obj"]),
     ("uninstall entry (Registration, InstallRecord)", "the record of what was installed and the entry "
      "in the list of installed programs", ["Registration.cpp.obj", "InstallRecord.cpp.obj"]),
     ("start-up (Startup)", "the program's own entry point in place of the C run-time's start-up",
@@ -53,6 +55,8 @@ FEATURES = [
     ("uninstalling", "the uninstaller carried, the record and the entry", ["uninstaller"],
      ["uninstall entry (Registration, InstallRecord)"], []),
     ("switches, log, unattended run", "Switches, InstallLog, Unattended", [], ["switches, log, unattended"], []),
+    ("late binding", "the unattended run's speed: libraries loaded at their first call", [],
+     ["late binding (LateBinding)"], []),
     ("display-scale layout", "pictures at 150% and 200%, ui/Dpi, a form's change of scale",
      ["button pictures, 150% and 200%"], ["display scaling (ui/Dpi)"], ["TakeDpi", "2ui5ScaleE"]),
     ("files-in-use check", "its functions", [], [], ["FilesFree", "FilesInUse", "IsFileInUse"]),
