@@ -1,11 +1,10 @@
 #include "ui/Forms.h"
+#include "Compressed.h"
 #include "ui/Dpi.h"
 #include "ui/Gdi.h"
 #include "ui/Paint.h"
 
 using namespace ui;
-
-extern "C" LONG WINAPI RtlDecompressBuffer(USHORT format, BYTE* out, ULONG outSize, BYTE* in, ULONG inSize, ULONG* outLength);
 
 namespace {
 
@@ -61,22 +60,12 @@ char AcceleratorOf(const char* caption) {
 
 char Upper(char c) { return static_cast<char>(reinterpret_cast<UINT_PTR>(CharUpperA(reinterpret_cast<LPSTR>(static_cast<UINT_PTR>(static_cast<BYTE>(c)))))); }
 
-// A memo's text resource: the text's length (4 bytes, little-endian), then
-// the text compressed in the LZNT1 format (tools/lznt1-compress), which the
-// system decompresses. A text that does not come out whole is not shown at
-// all: the memo stays empty, which its form can tell.
+// A memo's text travels compressed (Compressed.h). A text that does not
+// come out whole is not shown at all: the memo stays empty, which its form
+// can tell.
 void LoadMemoText(HWND memo, WORD resource) {
-    HRSRC found = FindResourceA(nullptr, MAKEINTRESOURCEA(resource), MAKEINTRESOURCEA(10));  // RT_RCDATA
-    const DWORD size = found ? SizeofResource(nullptr, found) : 0;
-    if (size < 4) return;
-    BYTE* data = static_cast<BYTE*>(LockResource(LoadResource(nullptr, found)));
-    ULONG length, got = 0;
-    CopyMemory(&length, data, 4);
     Text text;
-    const LONG status = RtlDecompressBuffer(COMPRESSION_FORMAT_LZNT1, reinterpret_cast<BYTE*>(text.Buffer(length)),
-                                            length, data + 4, size - 4, &got);
-    if (status != 0 || got != length) return;  // STATUS_SUCCESS, and every byte
-    SetWindowTextA(memo, text.c_str());
+    if (LoadCompressedResource(MAKEINTRESOURCEA(resource), text)) SetWindowTextA(memo, text.c_str());
 }
 
 // The width of each of a panel's bevels at `dpi`.
