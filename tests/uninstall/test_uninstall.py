@@ -144,6 +144,17 @@ def finish(d, pid):
     return d.waitexit(pid, 120000)
 
 
+def installed_among_bystanders(f, d, folder):
+    """The bystanders planted, the prefix's snapshot taken, then TarviX
+    installed into `folder`: the prefix, the bystanders and the snapshot."""
+    ti.forget(d, folder)  # what an interrupted run may have left
+    prefix = Prefix(d)
+    by = Bystanders(d, prefix)
+    before = prefix.snapshot()
+    install(f, d, folder)
+    return prefix, by, before
+
+
 def as_before(f, prefix, before, by):
     """The prefix's files and registry as in the snapshot `before`, once the
     uninstaller's own file has gone; the bystanders still there, then removed."""
@@ -219,11 +230,7 @@ def quiet():
     ti.remove("C:\\uninstall-logs")
     os.makedirs(ti.host("C:\\uninstall-logs"))
     with wdrive.Driver() as d:
-        ti.forget(d, folder)  # what an interrupted run may have left
-        prefix = Prefix(d)
-        by = Bystanders(d, prefix)
-        before = prefix.snapshot()
-        install(f, d, folder)
+        prefix, by, before = installed_among_bystanders(f, d, folder)
         kept_uninstaller = os.path.join(wdrive.BUILD_DIR, "uninstall-kept.exe")
         shutil.copy(ti.host(folder + "\\uninstall.exe"), kept_uninstaller)
         with open(ti.host(folder + "\\C64.def"), "ab") as out:
@@ -279,11 +286,7 @@ def interactive():
     folder = BASE + "\\Movra\\CALVORA\\NL"
     held = folder + "\\tarviX.exe"
     with wdrive.Driver() as d:
-        ti.forget(d, folder)  # what an interrupted run may have left
-        prefix = Prefix(d)
-        by = Bystanders(d, prefix)
-        before = prefix.snapshot()
-        install(f, d, folder)
+        prefix, by, before = installed_among_bystanders(f, d, folder)
         entry = entry_of(folder)
         f.check("entry after the install", entry, expected_entry(folder))
         f.check("both shortcuts made", [os.path.exists(wine_path_to_host(p)) for p in
