@@ -29,6 +29,9 @@ LICENCE = "class:TFormLicencjaNL"
 SHORTCUTS = "class:TForm3"
 BOX = "class:#32770"
 SETUP = os.path.join(wdrive.DIST_DIR, "setup.exe")
+# The uninstaller that setup.exe carries, as its build made it (signed with
+# it in a signed build).
+BUILT_UNINSTALLER = os.environ.get("UNINSTALLER", os.path.join(wdrive.BUILD_DIR, "uninstaller", "uninstall.exe"))
 PAYLOAD = sys.argv[2] if len(sys.argv) > 2 else ""
 HERE = os.path.join(wdrive.BUILD_DIR, "tests", "install")
 # setup_earlier.exe installs an earlier edition, whose files it carries here.
@@ -266,7 +269,7 @@ def check_installed(f, folder, bystanders=()):
     want = set(nine) | set(UNINSTALLER) | set(bystanders) | {b.rsplit("\\", 1)[0] + "\\" for b in bystanders if "\\" in b}
     f.check("files in " + folder, sorted(listing(folder)), sorted(want))
     same_bytes(f, folder, nine)
-    with open(os.path.join(wdrive.BUILD_DIR, "uninstaller", "uninstall.exe"), "rb") as built:
+    with open(BUILT_UNINSTALLER, "rb") as built:
         f.check("uninstall.exe byte-identical to the built one (it travels compressed)",
                 content(folder + "\\uninstall.exe") == built.read(), True)
 

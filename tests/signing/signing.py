@@ -42,6 +42,7 @@ TREE = os.path.join(WORK, "build")
 DIST = os.path.join(WORK, "dist")
 SETUP = os.path.join(DIST, "setup.exe")
 DLL = os.path.join(DIST, "TovrelX.dll")
+UNINSTALLER = os.path.join(TREE, "uninstaller", "uninstall.exe")
 P12 = os.path.join(CA, "codesign.p12")
 PASSWORD_FILE = os.path.join(CA, "password.txt")
 BUILD_LOG = os.path.join(WORK, "signed-build.log")
@@ -212,7 +213,7 @@ def tamper_cases(setup, dll):
 
 def step_verify():
     f = Failures()
-    for path in (SETUP, DLL):
+    for path in (SETUP, DLL, UNINSTALLER):
         code, out = verify(path)
         print("== osslsigncode verify %s\n%s" % (os.path.basename(path), out))
         f.check(os.path.basename(path) + " verifies against the CA", (code, verified(out)), (0, True))
@@ -231,7 +232,9 @@ def step_verify():
     os.remove(scratch)
 
     for img, name, description in ((setup, "setup.exe", "TarviX Dutch edition (NL) installer"),
-                                   (dll, "TovrelX.dll", "Komunikaty listy zdarze\u0144")):
+                                   (dll, "TovrelX.dll", "Komunikaty listy zdarze\u0144"),
+                                   (peimage.Image(read(UNINSTALLER)), "uninstall.exe",
+                                    "TarviX Dutch edition (NL) uninstaller")):
         strings = version_strings(img)
         f.check(name + ": CompanyName", strings.get("CompanyName"), "Movra")
         f.check(name + ": ProductName", strings.get("ProductName"), "TarviX")
@@ -250,7 +253,8 @@ def step_verify():
             (code, "byte-identical" in out), (0, True))
 
     signed = [line.split(" -in ")[-1].split(" -out ")[0] for line in read(COMMAND_LINES).decode().splitlines()]
-    f.check("signed in order, the library before the installer that carries it", signed, [DLL, SETUP])
+    f.check("signed in order, the library and the uninstaller before the installer that carries them",
+            (sorted(signed[:-1]), signed[-1:]), (sorted([DLL, UNINSTALLER]), [SETUP]))
     f.check("SHA-256 asked for on every command line",
             all(" -h sha256 " in line for line in read(COMMAND_LINES).decode().splitlines()), True)
     secret = password().encode()
