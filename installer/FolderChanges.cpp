@@ -7,8 +7,17 @@ namespace {
 const char StagedSuffix[] = "~new";
 const char AsideSuffix[] = "~old";
 
+// Four bytes at a time: every byte of every file written is read back and
+// compared, and a byte at a time this took a tenth of an unattended run.
 bool SameBytes(const BYTE* a, const BYTE* b, DWORD n) {
-    for (DWORD i = 0; i < n; ++i)
+    DWORD i = 0;
+    for (; i + 4 <= n; i += 4) {
+        DWORD x, y;
+        CopyMemory(&x, a + i, 4);
+        CopyMemory(&y, b + i, 4);
+        if (x != y) return false;
+    }
+    for (; i < n; ++i)
         if (a[i] != b[i]) return false;
     return true;
 }
