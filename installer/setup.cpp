@@ -17,17 +17,13 @@
 namespace {
 
 // The form object is reachable through its reference before its window is
-// built, so that FormCreate may use it.
+// built, so that FormCreate may use it. A run that shows nothing builds no
+// window.
 template <class F>
-void CreateForm(F*& reference) {
+void CreateForm(F*& reference, bool window) {
     reference = new F;
-    reference->Create();
-}
-
-template <class F>
-void CreateFormWithoutWindow(F*& reference) {
-    reference = new F;
-    reference->CreateWithoutWindow();
+    if (window) reference->Create();
+    else reference->CreateWithoutWindow();
 }
 
 // The exit code tells a deployment tool what happened (Unattended.h): the
@@ -42,13 +38,10 @@ int RunInstaller() {
     if (windows) {
         CoInitialize(nullptr);
         InitCommonControls();
-        CreateForm(Form2);
-        CreateForm(Form3);
-        CreateForm(FormLicencjaNL);
-    } else {
-        CreateFormWithoutWindow(Form2);
-        CreateFormWithoutWindow(Form3);
     }
+    CreateForm(Form2, windows);
+    CreateForm(Form3, windows);
+    if (windows) CreateForm(FormLicencjaNL, true);  // a run that shows nothing never asks
     if (Unattended()) Form2->InstallUnattended();
     else TForm::Run(*Form2);
     if (windows) CoUninitialize();

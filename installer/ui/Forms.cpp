@@ -135,7 +135,6 @@ void TForm::Create() {
 }
 
 void TForm::CreateWithoutWindow() {
-    windowless_ = true;
     texts_ = new Text[design_.count];
     for (int i = 0; i < design_.count; ++i) {
         texts_[i] = Row(i).caption;
@@ -291,11 +290,11 @@ HWND TForm::Item(WORD id) const {
 }
 
 void TForm::SetCaption(const char* text) {
-    if (hwnd_) SetWindowTextA(hwnd_, text);
+    if (!Windowless()) SetWindowTextA(hwnd_, text);
 }
 
 Text TForm::GetText(WORD id) const {
-    if (windowless_) return texts_[IndexOf(id)];
+    if (Windowless()) return texts_[IndexOf(id)];
     HWND hwnd = Item(id);
     Text text;
     const int length = GetWindowTextLengthA(hwnd);
@@ -306,11 +305,11 @@ Text TForm::GetText(WORD id) const {
 void TForm::SetText(WORD id, const char* text) {
     SetItemText(id, text);
     // The layer's own controls paint their captions.
-    if (!windowless_) InvalidateRect(Item(id), nullptr, TRUE);
+    if (!Windowless()) InvalidateRect(Item(id), nullptr, TRUE);
 }
 
 void TForm::SetItemText(WORD id, const char* text) {
-    if (windowless_) texts_[IndexOf(id)] = text;
+    if (Windowless()) texts_[IndexOf(id)] = text;
     else SetWindowTextA(Item(id), text);
 }
 
@@ -326,7 +325,7 @@ void TForm::AddLine(WORD id, const char* line) {
 bool TForm::Visible(WORD id) const { return HasStyle(Item(id), WS_VISIBLE); }
 
 void TForm::SetVisible(WORD id, bool visible) {
-    if (windowless_) return;
+    if (Windowless()) return;
     HWND hwnd = Item(id), focus = GetFocus();
     ShowWindow(hwnd, visible ? SW_SHOWNA : SW_HIDE);
     const Control& c = Row(IndexOf(id));
@@ -337,7 +336,7 @@ void TForm::SetVisible(WORD id, bool visible) {
 bool TForm::Enabled(WORD id) const { return IsWindowEnabled(Item(id)); }
 
 void TForm::SetEnabled(WORD id, bool enabled) {
-    if (windowless_) return;
+    if (Windowless()) return;
     HWND hwnd = Item(id), focus = GetFocus();
     EnableWindow(hwnd, enabled);
     if (!enabled) PassFocusOn(hwnd, focus);
@@ -348,12 +347,12 @@ void TForm::FocusControl(WORD id) {
 }
 
 bool TForm::Checked(WORD id) const {
-    if (windowless_) return checked_ >> IndexOf(id) & 1;
+    if (Windowless()) return checked_ >> IndexOf(id) & 1;
     return SendMessageA(Item(id), BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
 void TForm::SetChecked(WORD id, bool checked) {
-    if (windowless_) {
+    if (Windowless()) {
         checked_ = checked ? checked_ | 1u << IndexOf(id) : checked_ & ~(1u << IndexOf(id));
         return;
     }
@@ -394,7 +393,7 @@ bool TForm::RadioBecameChecked(HWND radio) {
 // ---- showing and closing ----------------------------------------------------
 
 void TForm::Show() {
-    if (windowless_) return;
+    if (Windowless()) return;
     FormShow();
     ShowWindow(hwnd_, SW_SHOWNORMAL);
     UpdateWindow(hwnd_);

@@ -236,10 +236,10 @@ private:
     HWND focus_ = nullptr;  // the control that had the focus when the form was left
     int dpi_ = 96;          // what the window is laid out for
     bool modal_ = false;
-    bool windowless_ = false;
     Slot slots_[MaxControls] = {};
     // A form without a window: each control's text, and one bit per
-    // control that is checked.
+    // control that is checked. A form with a window has no texts here.
     Text* texts_ = nullptr;
     DWORD checked_ = 0;
+    bool Windowless() const { return texts_ != nullptr; }
 };

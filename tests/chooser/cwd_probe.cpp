@@ -5,6 +5,7 @@
 // so a test driver reads the current directory from inside the program with
 // WM_GETTEXT.
 #include <windows.h>
+#include "ProbeWindow.h"
 
 namespace {
 
@@ -19,16 +20,8 @@ LRESULT CALLBACK ProbeProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     return DefWindowProcW(hwnd, msg, wp, lp);
 }
 
-// Made before the installer's own start-up, on its thread.
 struct Probe {
-    Probe() {
-        WNDCLASSW wc = {};
-        wc.lpfnWndProc = ProbeProc;
-        wc.hInstance = GetModuleHandleW(nullptr);
-        wc.lpszClassName = L"CwdProbe";
-        RegisterClassW(&wc);
-        CreateWindowExW(0, L"CwdProbe", L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, wc.hInstance, nullptr);
-    }
+    Probe() { MakeProbeWindow(L"CwdProbe", ProbeProc); }
 } probe;
 
 }  // namespace

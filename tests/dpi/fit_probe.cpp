@@ -14,6 +14,7 @@
 // text as drawn on one line, or for a multi-line field the widest line and
 // all lines' height. Fields are separated by TABs.
 #include <windows.h>
+#include "ProbeWindow.h"
 #include "Unit3.h"
 #include "ui/Dpi.h"
 
@@ -105,27 +106,19 @@ LRESULT CALLBACK ProbeProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         Measure(hwnd);
         return used;
     }
-    if (msg == WM_GETTEXT) {
-        lstrcpynA(reinterpret_cast<char*>(lp), report, static_cast<int>(wp));
-        return lstrlenA(reinterpret_cast<char*>(lp));
+    if (msg == WM_GETTEXT) {  // the report is ASCII, the window's text UTF-16
+        const int length = MultiByteToWideChar(CP_ACP, 0, report, -1, reinterpret_cast<wchar_t*>(lp), static_cast<int>(wp));
+        return length ? length - 1 : 0;
     }
     if (msg == WM_APP) {
         Form3->ShowModal();
         return 0;
     }
-    return DefWindowProcA(hwnd, msg, wp, lp);
+    return DefWindowProcW(hwnd, msg, wp, lp);
 }
 
-// Made before the installer's own start-up, on its thread.
 struct Probe {
-    Probe() {
-        WNDCLASSA wc = {};
-        wc.lpfnWndProc = ProbeProc;
-        wc.hInstance = GetModuleHandleA(nullptr);
-        wc.lpszClassName = "FitProbe";
-        RegisterClassA(&wc);
-        CreateWindowExA(0, "FitProbe", "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, wc.hInstance, nullptr);
-    }
+    Probe() { MakeProbeWindow(L"FitProbe", ProbeProc); }
 } probe;
 
 }  // namespace
