@@ -13,4 +13,3 @@ target_compile_options(installer_flags INTERFACE
   -fomit-frame-pointer -fno-inline-functions-called-once
   -Wframe-larger-than=4000)
 target_link_options(installer_flags INTERFACE -static -Wl,--gc-sections)
-target_include_directories(installer_flags INTERFACE ${CMAKE_SOURCE_DIR}/installer)

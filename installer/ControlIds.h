@@ -7,21 +7,18 @@
 // plain #defines.
 #pragma once
 
+// The window layer's own dialogs take the window icon and the OK and
+// Cancel pictures under the numbers it names.
+#include "ui/Resources.h"
+
 // Icons: the program file's icon first, so that Explorer shows it.
 #define IDI_SETUP   1
-#define IDI_WINDOW  2
 
 // Button pictures (16-colour bitmaps; the bottom-left pixel's colour is the
 // transparent one; a picture twice as wide as high holds a second image for
 // the disabled look).
 #define IDB_NEXT    10
-#define IDB_OK      11
 #define IDB_NO      12
-#define IDB_CANCEL  13
-// The same pictures drawn one and a half times as large (identifier plus
-// IDB_LARGER) and twice as large (plus twice IDB_LARGER), for larger
-// display scales.
-#define IDB_LARGER  100
 
 // The side picture of the main window (a JPEG as raw data).
 #define IDR_SIDE    20
@@ -70,17 +67,4 @@ enum LicenceControl : WORD {
     Licence_RadioButton2 = 307,
 };
 
-// Directory chooser, TDirChooser.
-enum ChooserControl : WORD {
-    Chooser_NameLabel    = 401,
-    Chooser_Name         = 402,  // the folder that OK takes
-    Chooser_FoldersLabel = 403,
-    Chooser_Folders      = 404,  // the current path from the root, then its sub-folders
-    Chooser_FilesLabel   = 405,
-    Chooser_Files        = 406,  // greyed: the selected folder's files
-    Chooser_DrivesLabel  = 407,
-    Chooser_Drives       = 408,
-    Chooser_OK           = 409,
-    Chooser_Cancel       = 410,
-};
 #endif

@@ -1,12 +1,10 @@
 #include "Unattended.h"
+#include "FolderNames.h"
 #include "InstallLog.h"
-#include "MyTools.h"
 #include "Switches.h"
-#include "ui/DirChooser.h"
-#include "ui/Forms.h"
+#include "engine/Install.h"
 
-int SetupExitCode;  // set first by ReadCommandLine
-RunMode Mode;
+SetupOptions Options;
 
 namespace {
 
@@ -46,26 +44,18 @@ const char HelpText[] =
     "4  the installation failed\r\n"
     "7  files in use, and Cancel";
 
-// The title of setup's boxes before its window exists: the program's name.
-Text ProgramTitle() {
-    char path[MAX_PATH];
-    GetModuleFileNameA(nullptr, path, MAX_PATH);
-    return FileBaseName(path);
-}
-
 // The help box, after a line saying what was wrong when something was. The
 // log has the fault already, not the whole text.
 void ShowHelp(const Text& fault) {
     const Text text = fault.empty() ? Text(HelpText) : fault + "\r\n\r\n" + HelpText;
     if (!Mode.suppressBoxes)
-        ui::MessageBoxText(text.c_str(), ProgramTitle().c_str(), MB_OK | (fault.empty() ? MB_ICONINFORMATION : MB_ICONERROR));
+        MessageBoxA(nullptr, text.c_str(), ProgramTitle().c_str(), MB_OK | (fault.empty() ? MB_ICONINFORMATION : MB_ICONERROR));
     Log.Write("Message box", "the switches and exit codes", Mode.suppressBoxes ? "not shown (/SUPPRESSMSGBOXES)" : "OK");
 }
 
 bool OpenLog(const GivenSwitch& log) {
-    if (!log.given) return true;
-    DWORD code = ERROR_SUCCESS;
-    if (log.value.empty() ? Log.OpenNew("TarviX setup", code) : Log.OpenFile(log.value, code)) return true;
+    DWORD code;
+    if (OpenRunLog(log, "TarviX setup", code)) return true;
     ShowHelp(Text("The log cannot be written: ") + (log.value.empty() ? "%TEMP%" : log.value.c_str()) + ": " +
              SystemMessage(code));
     return false;
@@ -75,16 +65,23 @@ const char* ModeName() {
     return Mode.verySilent ? "/VERYSILENT" : Mode.silent ? "/SILENT" : "interactive";
 }
 
-const char* AnswerName(int answer) {
-    switch (answer) {
-    case IDOK: return "OK";
-    case IDCANCEL: return "Cancel";
-    case IDRETRY: return "Retry";
-    case IDYES: return "Yes";
-    case IDNO: return "No";
-    default: return "closed";
+// A run with no window shows nothing of the installation; it makes the
+// shortcuts that the dialog offers at first.
+class NoWindow : public InstallView {
+public:
+    explicit NoWindow(const Text& folder) : folder_(folder) {}
+
+private:
+    void Copying() override {}
+    void Progress(int, int) override {}
+    void Installed() override {
+        if (!Options.noIcons) CreateShortcuts(folder_, true, true);
     }
-}
+    void Finished() override {}
+    void Failed(const char*) override {}
+
+    const Text& folder_;
+};
 
 }  // namespace
 
@@ -96,10 +93,10 @@ bool ReadCommandLine() {
     Mode.silent = given[Silent].given;
     Mode.verySilent = given[VerySilent].given;
     Mode.suppressBoxes = given[SuppressBoxes].given;
-    Mode.noIcons = given[NoIcons].given;
-    Mode.folderGiven = given[Dir].given;
+    Options.noIcons = given[NoIcons].given;
+    Options.folderGiven = given[Dir].given;
     // The folder as the chooser would take it typed into its name field.
-    if (Mode.folderGiven && !ui::FullFolderName(given[Dir].value.c_str(), Mode.folder) && fault.empty())
+    if (Options.folderGiven && !FullFolderName(given[Dir].value.c_str(), Options.folder) && fault.empty())
         fault = Text("Malformed switch: /DIR=") + given[Dir].value +
                 " is no folder that setup can take (too long, or outside the code page)";
 
@@ -119,17 +116,15 @@ bool ReadCommandLine() {
     return true;
 }
 
-int Ask(const char* text, const char* caption, UINT flags, int defaultAnswer) {
-    const int answer = Mode.suppressBoxes ? defaultAnswer : ui::MessageBoxText(text, caption, flags);
-    Log.Write("Message box", Text(text),
-              (Text(AnswerName(answer)) + (Mode.suppressBoxes ? " (its default answer, /SUPPRESSMSGBOXES)" : "")).c_str());
-    return answer;
-}
-
-void ReportError(const char* text) {
-    if (Mode.suppressBoxes) Ask(text, nullptr, MB_OK | MB_ICONERROR, IDOK);
-    else {
-        ui::ShowError(text);
-        Log.Write("Message box", Text(text), "OK");
+void InstallWithoutWindow() {
+    Text error;
+    if (!ReadManifest(error)) {
+        SetupExitCode = ExitNotStarted;
+        ReportError(error.c_str());
+        return;
     }
+    const Text folder = Options.folderGiven ? Text(Options.folder) : Text(DefaultFolder);
+    if (!LicenceAccepted(nullptr)) return;
+    NoWindow view(folder);
+    RunInstallation(folder, view);
 }

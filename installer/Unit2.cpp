@@ -1,9 +1,7 @@
 #include "Unit2.h"
 #include "ControlIds.h"
 #include "LicencjaTXnl.h"
-#include "InstallLog.h"
 #include "MyTools.h"
-#include "Registration.h"
 #include "Unit3.h"
 #include "Unattended.h"
 #include "ui/DirChooser.h"
@@ -11,7 +9,6 @@
 using namespace ui;
 
 TForm2* Form2;
-Text PayloadVersion("_____");
 
 namespace {
 
@@ -33,7 +30,7 @@ const Control Form2Controls[] = {
   {Form2_RG1Item1,  RadioItem,  Form2_RG1,          8,  14, 156,  24, Fixed,      0, "Polish",             Disabled,                         FromParent, nullptr,      0,          0},
   {Form2_RG1Item2,  RadioItem,  Form2_RG1,        164,  14, 156,  24, Fixed,      1, "English",            Disabled | Checked,               FromParent, nullptr,      0,          0},
   {Form2_GroupBox1, GroupBox,   0,                219, 238, 336,  44, Fixed,      2, "Target folder:",     0,                                FromParent, &WindowText8, 0,          0},
-  {Form2_Edit1,     Edit,       Form2_GroupBox1,    7,  16, 243,  21, Fixed,      0, "c:\\Program Files\\Movra\\CALVORA",
+  {Form2_Edit1,     Edit,       Form2_GroupBox1,    7,  16, 243,  21, Fixed,      0, DefaultFolder,
                                                                                                          ReadOnly | NoTabStop | Sunken,    BtnFace,    nullptr,      0,          0},
   {Form2_Button1,   Button,     Form2_GroupBox1,  254,  13,  78,  25, Fixed,      1, "Find...",            0,                                BtnFace,    nullptr,      0,          0},
   {Form2_BtnDalej,  BitBtn,     0,                378, 288,  75,  24, Fixed,      0, "Next",               Default,                          BtnFace,    &Black8,      IDB_NEXT,   0},
@@ -83,126 +80,38 @@ const Caption ShortcutCaptions[] = {
     {Form3_BitBtn2,   "No"},
 };
 
-struct StatusLine {
-    InstallStatus status;
-    const char* line;
-};
-
-const StatusLine FailureLines[] = {
-    {CopyFailed,     "Errors encountered during copying."},
-    {LanguageFailed, "Errors encountered during installing language version."},
-    {RegistryFailed, "Errors encountered during creating registry keys."},
-};
-
-// Files that older generations, or an earlier installation of this one,
-// leave in the folder. The last two stand where the renames put the
-// language files: a rename never replaces a file.
-const char* const LeftOvers[] = {
-    "\\Tarvi64.dll",
-    "\\Tovrel64.dll",
-    "\\Tarvi64.cnt",
-    "\\Tarvi64.hlp",
-    "\\TarviX.dll",
-    "\\TovrelX.dll",
-};
-
-// The names under which TarviX loads its Dutch resources and the event texts.
-struct Rename {
-    const char* from;
-    const char* to;
-};
-
-const Rename LanguageFiles[] = {
-    {"\\tarviX.nl",  "\\tarviX.dll"},
-    {"\\TovrelX.nl", "\\TovrelX.dll"},
-};
-
-const char* const LocalesKey = "SOFTWARE\\Borland\\Locales";
-const char* const InstalledProgram = "\\tarviX.exe";
-// TarviX's run time loads "tarviX" + "." + this as its resource library.
-const char* const ResourceExtension = "DLL";
-
 bool IsFolder(const Text& path) {
     const DWORD attributes = GetFileAttributesA(path.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-// The name under which a manifest entry stays in the folder.
-Text InstalledName(const Text& entry) {
-    for (const Rename& r : LanguageFiles)
-        if (lstrcmpiA(entry.c_str(), r.from + 1) == 0) return Text(r.to + 1);
-    return entry;
-}
-
-const char* FailureLine(InstallStatus status) {
-    for (const StatusLine& s : FailureLines)
-        if (s.status == status) return s.line;
-    return "";
-}
-
-// Adds `name` unless the list holds it already, in any letter case.
-void AddOnce(TextList& names, const Text& name) {
-    for (unsigned i = 0; i < names.Count(); ++i)
-        if (lstrcmpiA(names[i].c_str(), name.c_str()) == 0) return;
-    names.Add(name);
-}
+void MakeTargetFolder(const char* folder) { CreateFolderWithParents(folder); }
 
 }  // namespace
-
-void FilesInUse(const Text& folder, TextList& inUse) {
-    TextList names;  // every file that the installation writes, removes or renames
-    TextList lines;
-    Text error;
-    if (LoadResourceLines("file_lst", lines, error))
-        for (unsigned i = 0; i + 1 < lines.Count(); ++i) AddOnce(names, PathInFolder(folder, "\\") + lines[i]);
-    for (const char* name : LeftOvers) AddOnce(names, PathInFolder(folder, name));
-    for (const Rename& r : LanguageFiles) {
-        AddOnce(names, PathInFolder(folder, r.from));
-        AddOnce(names, PathInFolder(folder, r.to));
-    }
-    inUse.Clear();
-    for (unsigned i = 0; i < names.Count(); ++i)
-        if (IsFileInUse(names[i])) inUse.Add(names[i]);
-}
 
 TForm2::TForm2() : TForm(Form2Window) {}
 
 void TForm2::FormCreate() {
-    char path[MAX_PATH];
-    GetModuleFileNameA(nullptr, path, MAX_PATH);
-    const Text title = FileBaseName(path);
+    const Text title = ProgramTitle();
     SetCaption(title.c_str());
     SetApplicationTitle(title.c_str());  // the caption of the error box below
 
-    TextList lines;
     Text error;
-    if (!LoadResourceLines("file_lst", lines, error)) {
-        ManifestMissing(error.c_str());
-    } else if (lines.Count() == 0) {
-        ManifestMissing("List index out of bounds (-1)");
-    } else {
-        PayloadVersion = lines.Last();
-        Log.Write("Read manifest", "file_lst", (Text("version ") + PayloadVersion).c_str());
+    // Setup cannot install without its manifest: the window still comes up
+    // and says so.
+    if (!ReadManifest(error)) {
+        SetupExitCode = ExitNotStarted;
+        ReportError(error.c_str());
     }
-}
-
-// Setup cannot install without its manifest: the window still comes up (it
-// says so), an unattended run ends here.
-void TForm2::ManifestMissing(const char* error) {
-    Log.Write("Read manifest", "file_lst", error);
-    SetupExitCode = ExitNotStarted;
-    ReportError(error);
 }
 
 // The install without questions: the folder from the command line, the
-// window on show only with /SILENT, then the same sequence as Next.
+// window on show, then the same sequence as Next.
 void TForm2::InstallUnattended() {
     if (SetupExitCode == ExitNotStarted) return;
-    if (Mode.folderGiven) SetText(Form2_Edit1, Mode.folder);
-    if (!Mode.verySilent) {
-        Show();
-        ProcessMessages();
-    }
+    if (Options.folderGiven) SetText(Form2_Edit1, Options.folder);
+    Show();
+    ProcessMessages();
     BtnDalejClick();
 }
 
@@ -220,90 +129,25 @@ void TForm2::RG1Click() {
 
 void TForm2::BtnDalejClick() {
     SetupExitCode = ExitCancelled;
-    if (!LicenceAccepted()) return;
-    SetupExitCode = ExitFailed;
-    if (!TargetFolderExists()) return;
-    if (!FilesFree()) return;
+    if (!LicenceAccepted(ShowLicence)) return;
+    RunInstallation(GetText(Form2_Edit1), *this);
+}
 
+void TForm2::Copying() {
     ShowProgress("Copy files to target folder...");
     SetVisible(Form2_G1, true);
     Repaint();
-
-    InstallStatus status = InstallFiles();
-    if (!WriteRegistryString(LocalesKey, InTarget(InstalledProgram), ResourceExtension))
-        status = RegistryFailed;
-
-    if (status == Installed) SetupExitCode = ExitInstalled;
-    Log.Write("Result", GetText(Form2_Edit1), status == Installed ? "TARVIX installed successfully." : FailureLine(status));
-    if (status == Installed) ReportInstalled();
-    else ReportFailed(FailureLine(status));
 }
 
-// The extraction, the removal of left-overs and the renames, as one change
-// of the folder: it takes effect only when every file is written and every
-// rename can be made; otherwise every file of the folder stays as it was, and
-// the status names the step that failed.
-InstallStatus TForm2::InstallFiles() {
-    FolderChanges changes;
-    if (!ExtractAllFiles(GetText(Form2_Edit1), Gauge(Form2_G1), changes)) return CopyFailed;
-    RemoveLeftOvers(changes);
-    RenameLanguageFiles(changes);
-    switch (changes.Commit()) {
-    case FolderChanges::Done:           return Installed;
-    case FolderChanges::PlacingFailed:  return CopyFailed;
-    case FolderChanges::RenamingFailed: return LanguageFailed;
+// As the gauge counted before: from 0 on, then a file at a time.
+void TForm2::Progress(int done, int total) {
+    TGauge& gauge = Gauge(Form2_G1);
+    if (done == 0) {
+        gauge.SetProgress(0);
+        gauge.SetMaxValue(total);
+    } else {
+        gauge.SetProgress(done);
     }
-    return CopyFailed;
-}
-
-// Nothing is written while a file that the installation replaces or removes
-// is in use; the user may close the program that holds it and look again.
-// False when the user gives up: nothing has changed then.
-bool TForm2::FilesFree() {
-    for (;;) {
-        TextList inUse;
-        FilesInUse(GetText(Form2_Edit1), inUse);
-        if (inUse.Count() == 0) return true;
-        Text message("These files are in use by another program:\r\n");
-        for (unsigned i = 0; i < inUse.Count(); ++i) {
-            message += Text("\r\n") + inUse[i];
-            Log.Failed("File in use", inUse[i], ERROR_SHARING_VIOLATION);
-        }
-        message += "\r\n\r\nClose TarviX and its help, then press Retry.";
-        // Unanswered (/SUPPRESSMSGBOXES), the box cancels: nothing is changed.
-        if (Ask(message.c_str(), "Files in use", MB_RETRYCANCEL | MB_ICONWARNING, IDCANCEL) != IDRETRY) {
-            SetupExitCode = ExitFilesInUse;
-            return false;
-        }
-    }
-}
-
-// An unattended run accepts the agreement; otherwise the user is asked, on
-// every press of Next.
-bool TForm2::LicenceAccepted() {
-    const bool accepted = Unattended() || ShowLicence();
-    Log.Write("Licence agreement", Text(), Unattended() ? "accepted: unattended run" : accepted ? "accepted" : "declined");
-    return accepted;
-}
-
-// The folder as the user gave it, created with every missing parent when it
-// is not there yet. False, after telling the user, when it still is not.
-bool TForm2::TargetFolderExists() {
-    const Text folder = GetText(Form2_Edit1);
-    if (IsFolder(folder)) {
-        Log.Write("Target folder", folder, "exists");
-        return true;
-    }
-    CreateFolderWithParents(folder);
-    const DWORD code = GetLastError();
-    if (IsFolder(folder)) {
-        Log.Write("Create folder", folder);
-        return true;
-    }
-    Log.Failed("Create folder", folder, code);
-    const Text message = Text("Unable to create folder: ") + GetText(Form2_Edit1) + ". " "\r" "Chose another one.";
-    Ask(message.c_str(), "Error", MB_OK | MB_ICONERROR, IDOK);
-    return false;
 }
 
 // Four blank lines, then the line that says what is going on.
@@ -313,24 +157,14 @@ void TForm2::ShowProgress(const char* line) {
     AddLine(Form2_M1, line);
 }
 
-// A path in the target folder: the folder text as shown, then `name`, which
-// begins with a backslash.
-Text TForm2::InTarget(const char* name) const { return PathInFolder(GetText(Form2_Edit1), name); }
-
-void TForm2::RemoveLeftOvers(FolderChanges& changes) const {
-    for (const char* name : LeftOvers) changes.Remove(InTarget(name));
-}
-
-void TForm2::RenameLanguageFiles(FolderChanges& changes) const {
-    for (const Rename& r : LanguageFiles) changes.Rename(InTarget(r.from), InTarget(r.to));
-}
-
-void TForm2::ReportInstalled() {
+void TForm2::Installed() {
     ShowProgress("TARVIX installed successfully.");
     // An unattended run makes the shortcuts that the dialog offers at first.
-    if (!Unattended()) Form3->ShowModal();
-    else if (!Mode.noIcons) Form3->BitBtn1Click(Form3_BitBtn1);
-    RegisterInstallation(GetText(Form2_Edit1), {LocalesKey, InTarget(InstalledProgram)}, InstalledName);
+    if (!Unattended()) Form3->ShowFor(GetText(Form2_Edit1));
+    else if (!Options.noIcons) CreateShortcuts(GetText(Form2_Edit1), true, true);
+}
+
+void TForm2::Finished() {
     SetEnabled(Form2_BtnDalej, false);
     SetEnabled(Form2_Button1, false);
     SetVisible(Form2_BtnKoniec, false);
@@ -338,7 +172,7 @@ void TForm2::ReportInstalled() {
     FocusControl(Form2_BtnOK);  // Enter ends the program, as the one button left
 }
 
-void TForm2::ReportFailed(const char* line) {
+void TForm2::Failed(const char* line) {
     AddLine(Form2_M1, line);
     AddLine(Form2_M1, "Setup failed.");
     SetEnabled(Form2_BtnDalej, false);
@@ -359,7 +193,7 @@ void TForm2::Button1Click() {
     GetCurrentDirectoryW(MAX_PATH, saved);
     SetCurrentDirectoryA(start.c_str());
     const char* error = nullptr;
-    if (SelectDirectory(start.c_str(), chosen, AllowCreate | Prompt | PerformCreate, error)) SetText(Form2_Edit1, chosen);
+    if (SelectDirectory(start.c_str(), chosen, AllowCreate | Prompt | PerformCreate, MakeTargetFolder, error)) SetText(Form2_Edit1, chosen);
     SetCurrentDirectoryW(saved);
     if (error) ShowError(error);
 }

@@ -1,19 +1,10 @@
-// Unit2: the main window, TForm2.
+// Unit2: the main window, TForm2. Next runs the installation through the
+// install engine and shows it.
 #pragma once
-#include "FolderChanges.h"
+#include "engine/Install.h"
 #include "ui/Forms.h"
 
-// The outcome of one press of Next. The files change together or not at all,
-// so the first of their steps that fails is the one named; a failed registry
-// write, which comes after them, overwrites it.
-enum InstallStatus {
-    CopyFailed     = -333,
-    Installed      = 1,
-    LanguageFailed = -444,
-    RegistryFailed = -222,
-};
-
-class TForm2 : public TForm {
+class TForm2 : public TForm, private InstallView {
 public:
     TForm2();
     void FormCreate() override;
@@ -23,34 +14,20 @@ public:
     void Button1Click();
     void BtnKoniecClick();
     void BtnOKClick();
-    // What Next does, for a run started with /SILENT or /VERYSILENT.
+    // What Next does, for a run started with /SILENT.
     void InstallUnattended();
 
 protected:
     void Clicked(WORD control) override;
 
 private:
-    void ManifestMissing(const char* error);
-    // The steps of the installation behind Next.
-    bool LicenceAccepted();
-    bool TargetFolderExists();
-    bool FilesFree();
-    InstallStatus InstallFiles();
-    Text InTarget(const char* name) const;
     void ShowProgress(const char* line);
-    void RemoveLeftOvers(FolderChanges& changes) const;
-    void RenameLanguageFiles(FolderChanges& changes) const;
-    void ReportInstalled();
-    void ReportFailed(const char* line);
+    // How the window shows the engine's run.
+    void Copying() override;
+    void Progress(int done, int total) override;
+    void Installed() override;
+    void Finished() override;
+    void Failed(const char* line) override;
 };
 
 extern TForm2* Form2;
-
-// The files in `folder` that the installation would replace, remove or rename
-// and that another program holds open so that it cannot (full paths, in the
-// order in which the installation meets them). Empty when it may go ahead.
-void FilesInUse(const Text& folder, TextList& inUse);
-
-// The version of the delivered software: "_____" until start-up has read
-// the manifest's last line.
-extern Text PayloadVersion;

@@ -1,14 +1,10 @@
 #include "Unit3.h"
 #include "ControlIds.h"
-#include "MyTools.h"
-#include "Unattended.h"
-#include "Unit2.h"
+#include "engine/Install.h"
 
 using namespace ui;
 
 TForm3* Form3;
-const char ShortcutTarget[] = "\\TarviX.exe";
-const char ShortcutGroup[] = "Movra";
 
 namespace {
 
@@ -30,25 +26,16 @@ const Window Form3Window = {
     Form3Controls, sizeof Form3Controls / sizeof Form3Controls[0],
 };
 
-// A shortcut to the program in the install folder as the main window shows
-// it now: on the desktop or in the Start-menu group.
-bool CreateShortcut(bool desktop, Text& error) {
-    const Text folder = Form2->GetText(Form2_Edit1);
-    return CreateShellLink(PathInFolder(folder, ShortcutTarget), " ", folder, ShortcutGroup, desktop, error);
-}
-
 }  // namespace
 
 TForm3::TForm3() : TForm(Form3Window) {}
 
-// The first failure ends the click: a failed desktop shortcut leaves the
-// Start-menu one unmade.
-void TForm3::BitBtn1Click(WORD) {
-    Text error;
-    if ((Checked(Form3_CheckBox1) && !CreateShortcut(true, error)) ||
-        (Checked(Form3_CheckBox2) && !CreateShortcut(false, error)))
-        ReportError(error.c_str());
+int TForm3::ShowFor(const Text& folder) {
+    folder_ = folder;
+    return ShowModal();
 }
+
+void TForm3::BitBtn1Click(WORD) { CreateShortcuts(folder_, Checked(Form3_CheckBox1), Checked(Form3_CheckBox2)); }
 
 void TForm3::Clicked(WORD control) {
     if (control == Form3_BitBtn1) BitBtn1Click(control);

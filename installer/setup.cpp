@@ -13,38 +13,37 @@
 #include "Unit2.h"
 #include "Unit3.h"
 #include "Unattended.h"
+#include "engine/Install.h"
 
 namespace {
 
 // The form object is reachable through its reference before its window is
-// built, so that FormCreate may use it. A run that shows nothing builds no
-// window.
+// built, so that FormCreate may use it.
 template <class F>
-void CreateForm(F*& reference, bool window) {
+void CreateForm(F*& reference) {
     reference = new F;
-    if (window) reference->Create();
-    else reference->CreateWithoutWindow();
+    reference->Create();
 }
 
-// The exit code tells a deployment tool what happened (Unattended.h): the
-// command line decides first whether there is anything to do.
+// The exit code tells a deployment tool what happened (RunMode.h): the
+// command line decides first whether there is anything to do. A run that
+// shows nothing builds no window: it needs neither the common controls nor
+// the component objects that decode the side picture (the shortcuts start
+// those for themselves).
 int RunInstaller() {
     if (!ReadCommandLine()) return SetupExitCode;
-
-    // A run that shows nothing has no window, and needs neither the common
-    // controls nor the component objects that decode the side picture (the
-    // shortcuts start those for themselves).
-    const bool windows = !Mode.verySilent;
-    if (windows) {
-        CoInitialize(nullptr);
-        InitCommonControls();
+    if (Mode.verySilent) {
+        InstallWithoutWindow();
+        return SetupExitCode;
     }
-    CreateForm(Form2, windows);
-    CreateForm(Form3, windows);
-    if (windows) CreateForm(FormLicencjaNL, true);  // a run that shows nothing never asks
+    CoInitialize(nullptr);
+    InitCommonControls();
+    CreateForm(Form2);
+    CreateForm(Form3);
+    CreateForm(FormLicencjaNL);
     if (Unattended()) Form2->InstallUnattended();
     else TForm::Run(*Form2);
-    if (windows) CoUninitialize();
+    CoUninitialize();
     return SetupExitCode;
 }
 

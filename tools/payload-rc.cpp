@@ -1,6 +1,6 @@
 // payload-rc: the build's reader of the installer's payload manifest. A host
 // program, built and run during the build; it reads the manifest with the
-// installer's own rules (installer/Manifest.h).
+// installer's own rules (common/Manifest.h).
 //
 //   payload-rc standins MANIFEST DIR [--earlier]
 //       Writes a stand-in for each payload file into DIR: a file of the

@@ -9,18 +9,11 @@
 #include "DllSearch.h"
 #include "InstallLog.h"
 #include "Removal.h"
+#include "RunMode.h"
 #include "Startup.h"
 #include "Switches.h"
 
 namespace {
-
-enum ExitCode {
-    Removed = 0,
-    BadCommandLine = 1,
-    Declined = 2,
-    Failed = 4,
-    FilesInUse = 7,
-};
 
 const char Title[] = "TarviX uninstall";
 
@@ -43,17 +36,9 @@ const char HelpText[] =
 
 GivenSwitch Given[SwitchCount];
 
-bool Asks() { return !Given[Silent].given && !Given[VerySilent].given; }
-
-// A message box, or with /SUPPRESSMSGBOXES its default answer; either way
-// the log has it.
+// A message box of the uninstaller's, in front: it has no window of its own.
 int Box(const Text& text, UINT type, int defaultAnswer) {
-    int answer = defaultAnswer;
-    if (!Given[SuppressBoxes].given) answer = MessageBoxA(nullptr, text.c_str(), Title, type | MB_SETFOREGROUND);
-    char number[16];
-    wsprintfA(number, "answer %d", answer);
-    Log.Write("message", text, number);
-    return answer;
+    return Ask(text.c_str(), Title, type | MB_SETFOREGROUND, defaultAnswer);
 }
 
 Text Lines(const TextList& lines) {
@@ -94,7 +79,7 @@ void Report(const InstallRecord& record, const Outcome& outcome) {
                 ", the registry value and the entry in the list of installed programs.";
     }
     if (outcome.kept.Count()) (text += "\r\n\r\nKept:") += Lines(outcome.kept);
-    if (Asks()) Box(text, MB_OK | (outcome.failed.Count() ? MB_ICONERROR : MB_ICONINFORMATION), IDOK);
+    if (!Unattended()) Box(text, MB_OK | (outcome.failed.Count() ? MB_ICONERROR : MB_ICONINFORMATION), IDOK);
     else Log.Write("report", text, "");
 }
 
@@ -113,24 +98,25 @@ Text FolderOf(const Text& path) {
 }
 
 bool OpenLog() {
-    if (!Given[LogFile].given) return true;
-    DWORD code = 0;
-    return Given[LogFile].value.empty() ? Log.OpenNew("TarviX uninstall", code)
-                                        : Log.OpenFile(Given[LogFile].value, code);
+    DWORD code;
+    return OpenRunLog(Given[LogFile], "TarviX uninstall", code);
 }
 
 int Uninstall() {
     Text error;
-    if (!ParseSwitches(ArgumentsOf(GetCommandLineA()), Switches, SwitchCount, Given, error) ||
-        Given[Help].given || Given[QuestionMark].given) {
+    const bool parsed = ParseSwitches(ArgumentsOf(GetCommandLineA()), Switches, SwitchCount, Given, error);
+    Mode.silent = Given[Silent].given;
+    Mode.verySilent = Given[VerySilent].given;
+    Mode.suppressBoxes = Given[SuppressBoxes].given;
+    if (!parsed || Given[Help].given || Given[QuestionMark].given) {
         OpenLog();
         if (!error.empty()) Log.Write("command line", error, "unknown or malformed");
         Box(HelpText, MB_OK | MB_ICONINFORMATION, IDOK);
-        return BadCommandLine;
+        return ExitNotStarted;
     }
     if (!OpenLog()) {
         Box(Text("The log cannot be written: ") + Given[LogFile].value, MB_OK | MB_ICONERROR, IDOK);
-        return BadCommandLine;
+        return ExitNotStarted;
     }
 
     const Text self = OwnPath();
@@ -139,7 +125,7 @@ int Uninstall() {
     if (!record.Load(recordFile) || record.First("folder").empty()) {
         Log.Failed("read record", recordFile, GetLastError());
         Box(Text("No installation of TarviX was found in ") + FolderOf(self) + ".", MB_OK | MB_ICONERROR, IDOK);
-        return Failed;
+        return ExitFailed;
     }
     Log.Write("read record", recordFile);
     // Nothing of ours may hold the folder open while it goes.
@@ -147,14 +133,14 @@ int Uninstall() {
     if (GetTempPathA(MAX_PATH, temp)) SetCurrentDirectoryA(temp);
 
     const Text question = Text("Remove TarviX ") + record.First("version") + " from " + record.First("folder") + "?";
-    if (Asks() && Box(question, MB_YESNO | MB_ICONQUESTION, IDYES) != IDYES) return Declined;
+    if (!Unattended() && Box(question, MB_YESNO | MB_ICONQUESTION, IDYES) != IDYES) return ExitCancelled;
 
     Removal removal(record);
-    if (!FilesFree(removal)) return FilesInUse;
+    if (!FilesFree(removal)) return ExitFilesInUse;
     Outcome outcome;
     removal.Run(self, outcome);
     Report(record, outcome);
-    return outcome.failed.Count() ? Failed : Removed;
+    return outcome.failed.Count() ? ExitFailed : ExitSucceeded;
 }
 
 }  // namespace

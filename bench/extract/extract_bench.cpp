@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "MyTools.h"
-#include "ui/Gauge.h"
 #include "TestFiles.h"
 
 namespace {
@@ -46,10 +45,10 @@ std::vector<std::string> Entries() {
 }
 
 double TimeExtraction(const std::string& folder) {
-    TGauge gauge;
     const double start = Now();
     FolderChanges changes;
-    const bool ok = ExtractAllFiles(folder.c_str(), gauge, changes) && changes.Commit() == FolderChanges::Done;
+    const bool ok = ExtractAllFiles(folder.c_str(), changes, [](void*, int, int) {}, nullptr) &&
+                    changes.Commit() == FolderChanges::Done;
     const double ms = Now() - start;
     if (!ok) {
         std::printf("extraction into %s failed\n", folder.c_str());

@@ -255,6 +255,7 @@ def setup_figure(path, map_path, source_dir):
 
     parts = {"headers": min(s[3] for s in img.sections if s[4])}
     ids = defines(os.path.join(source_dir, "installer", "ControlIds.h"))
+    ids.update(defines(os.path.join(source_dir, "installer", "ui", "Resources.h")))
     resource_data = 0
     reasons = dict(REASONS)
     for key, (at, size) in resources.items():

@@ -1,7 +1,7 @@
 #include "ui/DirChooser.h"
-#include "ControlIds.h"
-#include "MyTools.h"
+#include "FolderNames.h"
 #include "ui/Forms.h"
+#include "ui/Resources.h"
 
 using namespace ui;
 
@@ -37,10 +37,6 @@ const int Indent = 3;
 // Room for a list item: a name and the indentation of the deepest folder
 // that a path of MAX_PATH characters can hold.
 const int ItemRoom = (Indent + 1) * MAX_PATH / 2 + MAX_PATH;
-// The longest folder path that the system creates: room is kept for a file
-// name of 8.3 characters and its backslash, as CreateDirectory requires.
-const DWORD LongestFolder = MAX_PATH - 12 - 1;
-
 bool IsFolder(const wchar_t* path) {
     const DWORD attributes = GetFileAttributesW(path);
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
@@ -48,35 +44,10 @@ bool IsFolder(const wchar_t* path) {
 
 bool IsDots(const wchar_t* name) { return name[0] == L'.' && (!name[1] || (name[1] == L'.' && !name[2])); }
 
-// A name as the chooser gives it back, into `full` (MAX_PATH): relative to
-// the folder on show (the current directory), and with a trailing backslash
-// only at a drive root. Its length; 0 for an empty name, MAX_PATH or more
-// when the full path does not fit, and `full` then holds nothing.
-DWORD FullPath(const wchar_t* name, wchar_t* full) {
-    full[0] = L'\0';
-    if (!*name) return 0;
-    DWORD length = GetFullPathNameW(name, MAX_PATH, full, nullptr);
-    if (!length) length = MAX_PATH;  // no path the system can make of it
-    if (length >= MAX_PATH) {
-        full[0] = L'\0';
-        return length;
-    }
-    if (length > 3 && full[length - 1] == L'\\') full[--length] = L'\0';
-    return length;
-}
-
-// The folder in the ANSI code page, into `ansi` (MAX_PATH); false when a
-// character of it has no exact equal there (no look-alike is taken).
-bool ToAnsi(const wchar_t* folder, char* ansi) {
-    wchar_t back[MAX_PATH];
-    return WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, folder, -1, ansi, MAX_PATH, nullptr, nullptr) &&
-           MultiByteToWideChar(CP_ACP, 0, ansi, -1, back, MAX_PATH) && lstrcmpW(back, folder) == 0;
-}
-
 class TDirChooser : public TForm {
 public:
     TDirChooser() : TForm(ChooserWindow) {}
-    bool Execute(const char* start, char* chosen, BYTE options, const char*& error);
+    bool Execute(const char* start, char* chosen, BYTE options, MakeFolder make, const char*& error);
 
 protected:
     void Clicked(WORD control) override;
@@ -104,7 +75,7 @@ private:
     char* chosen_;              // the caller's, for the folder that OK takes
 };
 
-bool TDirChooser::Execute(const char* start, char* chosen, BYTE options, const char*& error) {
+bool TDirChooser::Execute(const char* start, char* chosen, BYTE options, MakeFolder make, const char*& error) {
     options_ = options;
     chosen_ = chosen;
     Send(Chooser_Name, EM_SETREADONLY, !(options & AllowCreate), 0);
@@ -119,7 +90,7 @@ bool TDirChooser::Execute(const char* start, char* chosen, BYTE options, const c
             error = "Unable to create directory";
             return false;
         }
-        CreateFolderWithParents(chosen);  // what cannot be made shows when the folder is used
+        make(chosen);  // what cannot be made shows when the folder is used
     }
     return true;
 }
@@ -263,21 +234,14 @@ void TDirChooser::Changed(WORD control, WORD code) {
 
 namespace ui {
 
-bool FullFolderName(const char* name, char* chosen) {
-    wchar_t wide[MAX_PATH], full[MAX_PATH];
-    chosen[0] = '\0';
-    if (!MultiByteToWideChar(CP_ACP, 0, name, -1, wide, MAX_PATH)) return false;
-    return FullPath(wide, full) <= LongestFolder && full[0] && ToAnsi(full, chosen);
-}
-
 // Made on first use and kept, like the program's other windows.
-bool SelectDirectory(const char* start, char* chosen, BYTE options, const char*& error) {
+bool SelectDirectory(const char* start, char* chosen, BYTE options, MakeFolder make, const char*& error) {
     static TDirChooser* chooser;
     if (!chooser) {
         chooser = new TDirChooser;
         chooser->Create();
     }
-    return chooser->Execute(start, chosen, options, error);
+    return chooser->Execute(start, chosen, options, make, error);
 }
 
 }  // namespace ui

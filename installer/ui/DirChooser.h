@@ -13,12 +13,30 @@
 
 namespace ui {
 
+// The chooser's controls, as the test driver finds them.
+enum ChooserControl : WORD {
+    Chooser_NameLabel    = 401,
+    Chooser_Name         = 402,  // the folder that OK takes
+    Chooser_FoldersLabel = 403,
+    Chooser_Folders      = 404,  // the current path from the root, then its sub-folders
+    Chooser_FilesLabel   = 405,
+    Chooser_Files        = 406,  // greyed: the selected folder's files
+    Chooser_DrivesLabel  = 407,
+    Chooser_Drives       = 408,
+    Chooser_OK           = 409,
+    Chooser_Cancel       = 410,
+};
+
 // What the chooser may do with a name that is no existing folder.
 enum DirOption : BYTE {
     AllowCreate   = 1,  // the name field takes typing; otherwise only existing folders are offered
     Prompt        = 2,  // OK asks whether to create it; No keeps the chooser open
-    PerformCreate = 4,  // after OK the folder is created with its missing parents
+    PerformCreate = 4,  // after OK the folder is made with its missing parents (MakeFolder)
 };
+
+// With PerformCreate, the chooser asks its caller to make the chosen folder
+// (with its missing parents); the caller's own use of it shows a failure.
+typedef void (*MakeFolder)(const char* folder);
 
 // Opens the chooser in the folder `start`. True when the user ends it with
 // OK: `chosen` (room for MAX_PATH characters) then holds the chosen folder,
@@ -29,12 +47,6 @@ enum DirOption : BYTE {
 // False otherwise, with `error` set when the chosen folder could not even be
 // attempted (an empty name to create). No Help button: callers have no help
 // file.
-bool SelectDirectory(const char* start, char* chosen, BYTE options, const char*& error);
-
-// A typed folder name checked as OK checks it, into `chosen` (MAX_PATH):
-// the full path, relative names meaning the current directory. False, with
-// `chosen` empty, for a name that OK refuses: empty, too long to be
-// created, or not written exactly by the ANSI code page.
-bool FullFolderName(const char* name, char* chosen);
+bool SelectDirectory(const char* start, char* chosen, BYTE options, MakeFolder make, const char*& error);
 
 }  // namespace ui

@@ -1,5 +1,5 @@
 #include "ui/Dpi.h"
-#include "ControlIds.h"
+#include "ui/Resources.h"
 #include "ui/Gdi.h"
 
 namespace ui {

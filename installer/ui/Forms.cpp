@@ -134,16 +134,6 @@ void TForm::Create() {
     FormCreate();
 }
 
-void TForm::CreateWithoutWindow() {
-    texts_ = new Text[design_.count];
-    for (int i = 0; i < design_.count; ++i) {
-        texts_[i] = Row(i).caption;
-        if (Row(i).settings & ui::Checked) checked_ |= 1u << i;
-        if (Row(i).kind == ui::Gauge) slots_[i].object = new TGauge;
-    }
-    FormCreate();
-}
-
 void TForm::DockAll() {
     Realign(0);
     for (int i = 0; i < design_.count; ++i) {
@@ -290,11 +280,10 @@ HWND TForm::Item(WORD id) const {
 }
 
 void TForm::SetCaption(const char* text) {
-    if (!Windowless()) SetWindowTextA(hwnd_, text);
+    SetWindowTextA(hwnd_, text);
 }
 
 Text TForm::GetText(WORD id) const {
-    if (Windowless()) return texts_[IndexOf(id)];
     HWND hwnd = Item(id);
     Text text;
     const int length = GetWindowTextLengthA(hwnd);
@@ -305,12 +294,11 @@ Text TForm::GetText(WORD id) const {
 void TForm::SetText(WORD id, const char* text) {
     SetItemText(id, text);
     // The layer's own controls paint their captions.
-    if (!Windowless()) InvalidateRect(Item(id), nullptr, TRUE);
+    InvalidateRect(Item(id), nullptr, TRUE);
 }
 
 void TForm::SetItemText(WORD id, const char* text) {
-    if (Windowless()) texts_[IndexOf(id)] = text;
-    else SetWindowTextA(Item(id), text);
+    SetWindowTextA(Item(id), text);
 }
 
 void TForm::ClearLines(WORD id) { SetItemText(id, ""); }
@@ -325,7 +313,6 @@ void TForm::AddLine(WORD id, const char* line) {
 bool TForm::Visible(WORD id) const { return HasStyle(Item(id), WS_VISIBLE); }
 
 void TForm::SetVisible(WORD id, bool visible) {
-    if (Windowless()) return;
     HWND hwnd = Item(id), focus = GetFocus();
     ShowWindow(hwnd, visible ? SW_SHOWNA : SW_HIDE);
     const Control& c = Row(IndexOf(id));
@@ -336,7 +323,6 @@ void TForm::SetVisible(WORD id, bool visible) {
 bool TForm::Enabled(WORD id) const { return IsWindowEnabled(Item(id)); }
 
 void TForm::SetEnabled(WORD id, bool enabled) {
-    if (Windowless()) return;
     HWND hwnd = Item(id), focus = GetFocus();
     EnableWindow(hwnd, enabled);
     if (!enabled) PassFocusOn(hwnd, focus);
@@ -347,15 +333,10 @@ void TForm::FocusControl(WORD id) {
 }
 
 bool TForm::Checked(WORD id) const {
-    if (Windowless()) return checked_ >> IndexOf(id) & 1;
     return SendMessageA(Item(id), BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
 void TForm::SetChecked(WORD id, bool checked) {
-    if (Windowless()) {
-        checked_ = checked ? checked_ | 1u << IndexOf(id) : checked_ & ~(1u << IndexOf(id));
-        return;
-    }
     HWND hwnd = Item(id);
     if (checked && IsRadio(Row(IndexOf(id)).kind)) {
         // As a click would: the other radio buttons of the parent clear.
@@ -393,7 +374,6 @@ bool TForm::RadioBecameChecked(HWND radio) {
 // ---- showing and closing ----------------------------------------------------
 
 void TForm::Show() {
-    if (Windowless()) return;
     FormShow();
     ShowWindow(hwnd_, SW_SHOWNORMAL);
     UpdateWindow(hwnd_);

@@ -2,7 +2,7 @@
 //
 // A form is described once, as data: the window itself (`ui::Window`) and one
 // row per control (`ui::Control`), in pixels at 96 dpi, with the control's
-// identifier (ControlIds.h), kind, parent, position, size, docking, caption
+// identifier (the program's own numbers), kind, parent, position, size, docking, caption
 // and settings. `TForm` builds the window from that description, hidden,
 // and gives the code of the form what it needs: texts, visibility, enabled
 // and checked states, the gauge, modal showing, and one virtual function per
@@ -78,7 +78,7 @@ enum ModalResult : BYTE { mrNone = 0, mrOk = IDOK, mrCancel = IDCANCEL, mrYes = 
 
 // One row of a window description.
 struct Control {
-    WORD id;              // ControlIds.h
+    WORD id;              // the program's number for the control
     Kind kind;
     WORD parent;          // id of the parent control; 0: the window itself
     short left, top, width, height;  // in the parent's client area
@@ -131,11 +131,6 @@ public:
     // first form created is the application's main form; later ones are
     // owned by it.
     void Create();
-    // For a run that shows nothing: the form without any window. Its
-    // controls keep their texts and checked states, from the description
-    // on, and a gauge counts; what would show them does nothing. Then runs
-    // FormCreate.
-    void CreateWithoutWindow();
     HWND Handle() const { return hwnd_; }
     HWND Item(WORD id) const;
 
@@ -237,9 +232,4 @@ private:
     int dpi_ = 96;          // what the window is laid out for
     bool modal_ = false;
     Slot slots_[MaxControls] = {};
-    // A form without a window: each control's text, and one bit per
-    // control that is checked. A form with a window has no texts here.
-    Text* texts_ = nullptr;
-    DWORD checked_ = 0;
-    bool Windowless() const { return texts_ != nullptr; }
 };

@@ -1,7 +1,8 @@
-// Thin owners of GDI objects, device contexts and COM interfaces: each one
+// Thin owners of GDI objects and device contexts: each one
 // gives its object back when it goes out of scope.
 #pragma once
 #include <windows.h>
+#include "Win32.h"
 
 // A GDI object (brush, pen, font, bitmap) that this code created.
 template <class H>
@@ -66,19 +67,3 @@ private:
     PAINTSTRUCT ps_;
 };
 
-// A COM interface pointer, released at the end of its scope.
-template <class I>
-class ComPtr {
-public:
-    ComPtr() = default;
-    ~ComPtr() { if (p_) p_->Release(); }
-    ComPtr(const ComPtr&) = delete;
-    ComPtr& operator=(const ComPtr&) = delete;
-    I* operator->() const { return p_; }
-    I** Out() { return &p_; }
-    void** OutVoid() { return reinterpret_cast<void**>(&p_); }
-    // Hands the pointer over to an owner that outlives this scope.
-    I* Detach() { I* p = p_; p_ = nullptr; return p; }
-private:
-    I* p_ = nullptr;
-};

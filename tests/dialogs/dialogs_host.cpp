@@ -8,9 +8,8 @@
 //
 //   licence           shows the licence dialog: "licence 1" when ShowLicence
 //                     returned true, "licence 0" otherwise
-//   shortcut FOLDER   puts FOLDER into the main window's folder field and
-//                     shows the shortcut dialog: "shortcut N", N its modal
-//                     result
+//   shortcut FOLDER   shows the shortcut dialog for the installation in
+//                     FOLDER: "shortcut N", N its modal result
 //   quit              ends the program
 //
 // "ready" is printed once the windows are up. Between commands the message
@@ -59,8 +58,7 @@ bool Run(const std::string& command) {
     if (command == "licence") {
         Answer("licence", ShowLicence() ? 1 : 0);
     } else if (command.compare(0, shortcut.size(), shortcut) == 0) {
-        Form2->SetText(Form2_Edit1, command.c_str() + shortcut.size());
-        Answer("shortcut", Form3->ShowModal());
+        Answer("shortcut", Form3->ShowFor(command.c_str() + shortcut.size()));
     } else if (command == "quit") {
         return false;
     } else {

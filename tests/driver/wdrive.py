@@ -62,9 +62,14 @@ def escape(text):
 
 
 def control_ids():
-    """The `Form_Name = number` lines of installer/ControlIds.h."""
-    with open(os.path.join(SOURCE_DIR, "installer", "ControlIds.h")) as f:
-        return {m.group(1): m.group(2) for m in re.finditer(r"^\s*(\w+_\w+)\s*=\s*(\d+)", f.read(), re.M)}
+    """The `Form_Name = number` lines of installer/ControlIds.h and of the
+    window layer's own dialog (the folder chooser)."""
+    ids = {}
+    for header in (("installer", "ControlIds.h"), ("installer", "ui", "DirChooser.h")):
+        with open(os.path.join(SOURCE_DIR, *header)) as f:
+            ids.update((m.group(1), m.group(2))
+                       for m in re.finditer(r"^\s*(\w+_\w+)\s*=\s*(\d+)", f.read(), re.M))
+    return ids
 
 
 def poll(read, done, timeout=10):

@@ -22,7 +22,6 @@
 
 #include "MyTools.h"
 #include "TestFiles.h"
-#include "ui/Gauge.h"
 
 namespace {
 
@@ -69,18 +68,17 @@ const char* Verdict(const std::string& folder, const std::string& file) {
     return content == resource ? "as its resource" : "differs from its resource";
 }
 
-// Watches the gauge: it repaints at once whenever its percentage changes,
-// which is when the probe looks at the folder.
+// Watches the progress as the main window's gauge shows it: whenever its
+// whole percentage changes, the probe looks at the folder.
 struct Watch {
     std::string folder;
-    TGauge* gauge = nullptr;
-    bool on = false;
+    int percent = 50;  // the extraction starts it again from 0
     Listing seen;
 
-    // A line of changes since the last: after the gauge's percentage, or after `label`.
+    // A line of changes since the last: after the percentage, or after `label`.
     void Step(const char* label = nullptr) {
         if (label) std::printf("%s", label);
-        else std::printf("%d%%", gauge->PercentDone());
+        else std::printf("%d%%", percent);
         const Listing now = FilesIn(folder);
         for (const std::string& f : now)
             if (std::find(seen.begin(), seen.end(), f) == seen.end()) std::printf(" +%s", f.c_str());
@@ -91,25 +89,11 @@ struct Watch {
     }
 } watch;
 
-LRESULT CALLBACK GaugeWindow(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-    if (msg != WM_PAINT) return DefWindowProcA(hwnd, msg, wp, lp);
-    PAINTSTRUCT ps;
-    BeginPaint(hwnd, &ps);
-    EndPaint(hwnd, &ps);
-    if (watch.on) watch.Step();
-    return 0;
-}
-
-HWND CreateGaugeWindow() {
-    WNDCLASSA wc = {};
-    wc.lpfnWndProc = GaugeWindow;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.lpszClassName = "ExtractProbeGauge";
-    RegisterClassA(&wc);
-    HWND hwnd = CreateWindowA("ExtractProbeGauge", "extract_probe", WS_POPUP | WS_VISIBLE, 0, 0, 200, 20,
-                              nullptr, nullptr, wc.hInstance, nullptr);
-    UpdateWindow(hwnd);  // its first painting, before the watch starts
-    return hwnd;
+void Progress(void*, int done, int total) {
+    const int percent = total > 0 ? static_cast<int>(done * 100.0 / total) : 0;
+    if (percent == watch.percent) return;
+    watch.percent = percent;
+    watch.Step();
 }
 
 // What is there before the extraction; returns a handle to close after it.
@@ -142,21 +126,18 @@ int main(int argc, char** argv) {
     std::vector<HANDLE> held;
     for (int i = 2; i + 1 < argc; i += 2) held.push_back(Prepare(folder, argv[i], argv[i + 1]));
 
-    TGauge gauge;
-    gauge.SetMaxValue(100);
-    gauge.SetProgress(50);  // the extraction starts it again from 0
-    gauge.Attach(CreateGaugeWindow());
     watch.folder = folder;
-    watch.gauge = &gauge;
     watch.seen = FilesIn(folder);
-    watch.on = true;
 
     {
         FolderChanges changes;
-        const bool result = ExtractAllFiles(folder.c_str(), gauge, changes);
-        watch.on = false;
-        std::printf("result %s, gauge %d of %d (%d%%)\n", result ? "true" : "false", gauge.Progress(),
-                    gauge.MaxValue(), gauge.PercentDone());
+        int gauge[2] = {};  // files done, of how many
+        const bool result = ExtractAllFiles(folder.c_str(), changes, [](void* at, int done, int total) {
+            static_cast<int*>(at)[0] = done;
+            static_cast<int*>(at)[1] = total;
+            Progress(nullptr, done, total);
+        }, gauge);
+        std::printf("result %s, gauge %d of %d (%d%%)\n", result ? "true" : "false", gauge[0], gauge[1], watch.percent);
         if (result) {
             static const char* const outcomes[] = {"done", "placing failed", "renaming failed"};
             std::printf("commit: %s\n", outcomes[changes.Commit()]);

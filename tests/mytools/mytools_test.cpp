@@ -13,7 +13,6 @@
 
 #include "MyTools.h"
 #include "TestFiles.h"
-#include "ui/Gauge.h"
 
 namespace {
 
@@ -202,14 +201,11 @@ TEST_CASE("ExtractAllFiles: without a manifest, false, and nothing written or de
     // This program carries no file_lst.
     const std::string folder = CaseFolder("no-manifest");
     REQUIRE(testfiles::Write(folder + "\\file.lst", "an older manifest"));
-    TGauge gauge;
-    gauge.SetMaxValue(100);
-    gauge.SetProgress(50);
+    int calls = 0;
     FolderChanges changes;
-    CHECK_FALSE(ExtractAllFiles(folder.c_str(), gauge, changes));
+    CHECK_FALSE(ExtractAllFiles(folder.c_str(), changes, [](void* c, int, int) { ++*static_cast<int*>(c); }, &calls));
     CHECK(testfiles::Exists(folder + "\\file.lst"));
-    CHECK(gauge.Progress() == 50);
-    CHECK(gauge.MaxValue() == 100);
+    CHECK(calls == 0);  // no progress told without a manifest
 }
 
 namespace {

@@ -1,8 +1,8 @@
-#include "Registration.h"
+#include "engine/Registration.h"
 #include "Compressed.h"
 #include "InstallRecord.h"
 #include "MyTools.h"
-#include "Unit3.h"
+#include "engine/Install.h"
 
 namespace {
 

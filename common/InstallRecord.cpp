@@ -10,19 +10,6 @@ const char UninstallKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Unins
 
 namespace {
 
-// Unmaps a view when it goes out of scope.
-class View {
-public:
-    explicit View(const void* p) : p_(p) {}
-    View(const View&) = delete;
-    View& operator=(const View&) = delete;
-    ~View() { if (p_) UnmapViewOfFile(p_); }
-    const BYTE* Get() const { return static_cast<const BYTE*>(p_); }
-
-private:
-    const void* p_;
-};
-
 // The field `index` of a TAB-separated line.
 Text Field(const Text& line, unsigned index) {
     unsigned start = 0;

@@ -1,7 +1,6 @@
 #include "MyTools.h"
 #include "InstallLog.h"
 #include "Manifest.h"
-#include "ui/Gauge.h"
 #include <shlobj.h>
 
 namespace {
@@ -59,13 +58,15 @@ TextList FoldersMade;
 // Writes the manifest's files, all lines but the last, stopping at the first
 // that fails. The counters are 16 bits wide: a manifest holds at most 65,535
 // files besides its version line.
-bool ExtractEntries(const Text& folder, const TextList& lines, TGauge& gauge, FolderChanges& changes) {
+bool ExtractEntries(const Text& folder, const TextList& lines, FolderChanges& changes, ExtractProgress progress,
+                    void* context) {
     const HMODULE self = GetModuleHandleA(nullptr);
     const WORD entries = static_cast<WORD>(lines.Count() > 0 ? lines.Count() - 1 : 0);
+    progress(context, 0, entries);
     for (WORD i = 0; i < entries; ++i) {
         if (!ExtractResourceToFile(self, folder, ResourceNameOf(lines[i]), lines[i], changes))
             return false;
-        gauge.AddProgress(1);
+        progress(context, i + 1, entries);
     }
     return true;
 }
@@ -134,7 +135,7 @@ bool ExtractResourceToFile(HMODULE module, const Text& folder, const Text& resou
     return changes.Stage(path, data, size);
 }
 
-bool ExtractAllFiles(const Text& folder, TGauge& gauge, FolderChanges& changes) {
+bool ExtractAllFiles(const Text& folder, FolderChanges& changes, ExtractProgress progress, void* context) {
     const Text target = PathInFolder(folder, "\\");
     TextList lines;
     Text error;
@@ -142,9 +143,7 @@ bool ExtractAllFiles(const Text& folder, TGauge& gauge, FolderChanges& changes) 
         Log.Failed("Read manifest", "file_lst", ERROR_RESOURCE_NAME_NOT_FOUND);
         return false;
     }
-    gauge.SetProgress(0);
-    gauge.SetMaxValue(static_cast<int>(lines.Count()) - 1);
-    if (!ExtractEntries(target, lines, gauge, changes)) return false;
+    if (!ExtractEntries(target, lines, changes, progress, context)) return false;
     // The manifest's own copy is written like every other file and not kept;
     // one that an earlier run left goes with the installation's changes.
     const Text manifestCopy = target + "file.lst";
@@ -173,21 +172,6 @@ namespace {
 
 const char ExplorerKey[] = "Software\\MicroSoft\\Windows\\CurrentVersion\\Explorer";
 
-// Releases a COM interface when it goes out of scope.
-template <class Interface>
-class ComPtr {
-public:
-    ComPtr() = default;
-    ComPtr(const ComPtr&) = delete;
-    ComPtr& operator=(const ComPtr&) = delete;
-    ~ComPtr() { if (p_) p_->Release(); }
-    Interface* operator->() const { return p_; }
-    void** Out() { return reinterpret_cast<void**>(&p_); }
-
-private:
-    Interface* p_ = nullptr;
-};
-
 // The shell's link object needs the component object system on this
 // thread, as a single-threaded apartment: started for each use, so that a
 // run that makes and reads no shortcut never starts it. Declared before the
@@ -201,20 +185,6 @@ public:
 
 private:
     bool started_;
-};
-
-// Closes a registry key when it goes out of scope.
-class RegKey {
-public:
-    RegKey() = default;
-    RegKey(const RegKey&) = delete;
-    RegKey& operator=(const RegKey&) = delete;
-    ~RegKey() { if (h_) RegCloseKey(h_); }
-    HKEY Get() const { return h_; }
-    HKEY* Out() { return &h_; }
-
-private:
-    HKEY h_ = nullptr;
 };
 
 // The error's message: what failed, and the system's words for the code or,
@@ -315,10 +285,10 @@ bool CreateShellLink(const Text& target, const Text& arguments, const Text& work
     ComApartment apartment;
     ComPtr<IShellLinkA> link;
     HRESULT result = CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER,
-                                      IID_IShellLinkA, link.Out());
+                                      IID_IShellLinkA, link.OutVoid());
     if (FAILED(result)) return Failed("The shell's link object cannot be created", result, error);
     ComPtr<IPersistFile> file;
-    result = link->QueryInterface(IID_IPersistFile, file.Out());
+    result = link->QueryInterface(IID_IPersistFile, file.OutVoid());
     if (FAILED(result)) return Failed("The shell's link object cannot be saved to a file", result, error);
     link->SetArguments(arguments.c_str());
     link->SetPath(target.c_str());
@@ -360,8 +330,8 @@ bool ShellLinkTarget(const Text& linkFile, Text& target) {
     ComPtr<IPersistFile> file;
     char path[MAX_PATH];
     if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER, IID_IShellLinkA,
-                                link.Out())) ||
-        FAILED(link->QueryInterface(IID_IPersistFile, file.Out())) || FAILED(file->Load(wide, STGM_READ)) ||
+                                link.OutVoid())) ||
+        FAILED(link->QueryInterface(IID_IPersistFile, file.OutVoid())) || FAILED(file->Load(wide, STGM_READ)) ||
         link->GetPath(path, MAX_PATH, nullptr, SLGP_RAWPATH) != S_OK)
         return false;
     target = path;

@@ -8,22 +8,7 @@
 #include <windows.h>
 #include "FolderChanges.h"
 #include "Text.h"
-
-class TGauge;
-
-// Closes a file or other kernel handle when it goes out of scope.
-class FileHandle {
-public:
-    explicit FileHandle(HANDLE h) : h_(h) {}
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-    ~FileHandle() { if (IsOpen()) CloseHandle(h_); }
-    bool IsOpen() const { return h_ != INVALID_HANDLE_VALUE && h_ != nullptr; }
-    HANDLE Get() const { return h_; }
-
-private:
-    HANDLE h_;
-};
+#include "Win32.h"
 
 // The resource name of a manifest entry: every space, hyphen, full stop and
 // backslash becomes an underscore; everything else stays as it is.
@@ -48,11 +33,15 @@ Text PathInFolder(const Text& folder, const char* name);
 bool ExtractResourceToFile(HMODULE module, const Text& folder, const Text& resourceName, const Text& entry,
                            FolderChanges& changes);
 
+// Told how far an extraction has come: `done` files of `total` are staged.
+// It hears 0 first, then once after every file.
+typedef void (*ExtractProgress)(void* context, int done, int total);
+
 // Writes every file of the manifest into `folder` (as the user gave it),
-// staged in `changes`, advancing `gauge` file by file; the manifest's own
+// staged in `changes`, telling `progress` file by file; the manifest's own
 // copy is only checked, and one left in the folder is to be removed. True
 // when every file is staged; nothing is in place before `changes` commits.
-bool ExtractAllFiles(const Text& folder, TGauge& gauge, FolderChanges& changes);
+bool ExtractAllFiles(const Text& folder, FolderChanges& changes, ExtractProgress progress, void* context);
 
 // True when another program holds the file open in a way that keeps it from
 // being replaced or deleted (a running program, an open help file).

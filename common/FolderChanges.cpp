@@ -1,6 +1,6 @@
 #include "FolderChanges.h"
 #include "InstallLog.h"
-#include "MyTools.h"
+#include "Win32.h"
 
 namespace {
 

@@ -1,30 +1,22 @@
-# MyTools and the payload that setup.exe carries.
+# The payload that setup.exe carries.
 #
 # installer/payload/file.lst is the one list of what the installer writes. The
 # build reads it with payload-rc, a host tool that shares the manifest's rules
-# with MyTools (Manifest.h), and embeds every entry as an RCDATA resource under
+# with MyTools (common/Manifest.h), and embeds every entry as an RCDATA resource under
 # language 1045, named by the resource-name rule, and the manifest itself as
 # FILE_LST. TOVRELX_NL is the TovrelX.dll just built; the other files come from
 # PAYLOAD_DIR or, without one, from stand-ins of the shipped files' sizes.
 #
-# Targets: mytools (static library; also the command-line switches, the log
-# and the install record that setup.exe and the uninstaller share), payload
-# and payload_without_manifest (object libraries of resources).
-# add_payload_library() makes more variants.
-
-add_library(mytools STATIC ${CMAKE_CURRENT_LIST_DIR}/MyTools.cpp ${CMAKE_CURRENT_LIST_DIR}/FolderChanges.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/Switches.cpp ${CMAKE_CURRENT_LIST_DIR}/InstallLog.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/InstallRecord.cpp)
-target_link_libraries(mytools PRIVATE installer_flags)
-target_include_directories(mytools PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+# Targets: payload and payload_without_manifest (object libraries of
+# resources). add_payload_library() makes more variants.
 
 # The host tool, built with the host's compiler: the build runs it.
 find_program(HOST_CXX NAMES c++ g++ REQUIRED)
 set(payload_tool ${CMAKE_BINARY_DIR}/tools/payload-rc)
 add_custom_command(OUTPUT ${payload_tool}
-  COMMAND ${HOST_CXX} -std=c++17 -O2 -Wall -Wextra -I${CMAKE_CURRENT_LIST_DIR}
+  COMMAND ${HOST_CXX} -std=c++17 -O2 -Wall -Wextra -I${CMAKE_SOURCE_DIR}/common
           -o ${payload_tool} ${CMAKE_SOURCE_DIR}/tools/payload-rc.cpp
-  DEPENDS ${CMAKE_SOURCE_DIR}/tools/payload-rc.cpp ${CMAKE_CURRENT_LIST_DIR}/Manifest.h
+  DEPENDS ${CMAKE_SOURCE_DIR}/tools/payload-rc.cpp ${CMAKE_SOURCE_DIR}/common/Manifest.h
   COMMENT "Building the host tool payload-rc")
 
 set(payload_manifest ${CMAKE_CURRENT_LIST_DIR}/payload/file.lst)

@@ -1,0 +1,28 @@
+#include "FolderNames.h"
+
+DWORD FullPath(const wchar_t* name, wchar_t* full) {
+    full[0] = L'\0';
+    if (!*name) return 0;
+    DWORD length = GetFullPathNameW(name, MAX_PATH, full, nullptr);
+    if (!length) length = MAX_PATH;  // no path the system can make of it
+    if (length >= MAX_PATH) {
+        full[0] = L'\0';
+        return length;
+    }
+    if (length > 3 && full[length - 1] == L'\\') full[--length] = L'\0';
+    return length;
+}
+
+bool ToAnsi(const wchar_t* folder, char* ansi) {
+    wchar_t back[MAX_PATH];
+    return WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, folder, -1, ansi, MAX_PATH, nullptr, nullptr) &&
+           MultiByteToWideChar(CP_ACP, 0, ansi, -1, back, MAX_PATH) && lstrcmpW(back, folder) == 0;
+}
+
+bool FullFolderName(const char* name, char* chosen) {
+    wchar_t wide[MAX_PATH], full[MAX_PATH];
+    chosen[0] = '\0';
+    if (!MultiByteToWideChar(CP_ACP, 0, name, -1, wide, MAX_PATH)) return false;
+    return FullPath(wide, full) <= LongestFolder && full[0] && ToAnsi(full, chosen);
+}
+
