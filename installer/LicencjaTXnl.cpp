@@ -7,7 +7,6 @@ TFormLicencjaNL* FormLicencjaNL;
 
 namespace {
 
-const Font WindowText8 = {"MS Sans Serif", -11, false, DEFAULT_CHARSET, System(COLOR_WINDOWTEXT)};
 // The agreement is laid out for a fixed-pitch font.
 const Font Courier9 = {"Courier New", -12, false, EASTEUROPE_CHARSET, System(COLOR_WINDOWTEXT), FIXED_PITCH | FF_MODERN};
 

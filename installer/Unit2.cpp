@@ -12,7 +12,6 @@ TForm2* Form2;
 
 namespace {
 
-const Font WindowText8 = {"MS Sans Serif", -11, false, DEFAULT_CHARSET, System(COLOR_WINDOWTEXT)};
 const Font BlueBold10  = {"MS Sans Serif", -13, true, DEFAULT_CHARSET, Rgb(0, 0, 255)};
 const Font WhiteBold8  = {"MS Sans Serif", -11, true, DEFAULT_CHARSET, Rgb(255, 255, 255)};
 const Font Black8      = {"MS Sans Serif", -11, false, DEFAULT_CHARSET, Rgb(0, 0, 0)};

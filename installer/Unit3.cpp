@@ -8,8 +8,6 @@ TForm3* Form3;
 
 namespace {
 
-const Font WindowText8 = {"MS Sans Serif", -11, false, DEFAULT_CHARSET, System(COLOR_WINDOWTEXT)};
-
 // The captions are those of the design; the main window replaces them when
 // it is first shown.
 const Control Form3Controls[] = {

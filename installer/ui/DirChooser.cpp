@@ -7,7 +7,6 @@ using namespace ui;
 
 namespace {
 
-const Font WindowText8 = {"MS Sans Serif", -11, false, DEFAULT_CHARSET, System(COLOR_WINDOWTEXT)};
 constexpr Colour WindowColour = System(COLOR_WINDOW);
 // Folder names may hold any character: a TrueType face with wide coverage
 // shows them where the bitmap face would show boxes.

@@ -84,6 +84,9 @@ int BevelInset(const Control& panel, int dpi) {
 
 namespace ui {
 
+const Font WindowText8 = {"MS Sans Serif", -11, false, DEFAULT_CHARSET, System(COLOR_WINDOWTEXT)};
+
+
 int MessageBoxText(const char* text, const char* caption, UINT flags) {
     return MessageBoxA(GetActiveWindow(), text, caption, flags);
 }

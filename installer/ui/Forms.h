@@ -36,6 +36,10 @@ struct Font {
     BYTE pitchAndFamily = DEFAULT_PITCH | FF_DONTCARE;
 };
 
+// The usual face of the windows' texts: MS Sans Serif at 8 points, in the
+// window text's colour.
+extern const Font WindowText8;
+
 enum Kind : BYTE {
     Panel,        // bevelled container
     GroupBox,     // etched frame with a caption; container
