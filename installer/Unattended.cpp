@@ -72,13 +72,13 @@ public:
     explicit NoWindow(const Text& folder) : folder_(folder) {}
 
 private:
-    void Copying() override {}
-    void Progress(int, int) override {}
-    void Installed() override {
+    void OnCopying() override {}
+    void OnProgress(int, int) override {}
+    void OnInstalled() override {
         if (!Options.noIcons) CreateShortcuts(folder_, true, true);
     }
-    void Finished() override {}
-    void Failed(const char*) override {}
+    void OnFinished() override {}
+    void OnFailed(const char*) override {}
 
     const Text& folder_;
 };

@@ -132,14 +132,14 @@ void TForm2::BtnDalejClick() {
     RunInstallation(GetText(Form2_Edit1), *this);
 }
 
-void TForm2::Copying() {
+void TForm2::OnCopying() {
     ShowProgress("Copy files to target folder...");
     SetVisible(Form2_G1, true);
     Repaint();
 }
 
 // As the gauge counted before: from 0 on, then a file at a time.
-void TForm2::Progress(int done, int total) {
+void TForm2::OnProgress(int done, int total) {
     TGauge& gauge = Gauge(Form2_G1);
     if (done == 0) {
         gauge.SetProgress(0);
@@ -156,14 +156,14 @@ void TForm2::ShowProgress(const char* line) {
     AddLine(Form2_M1, line);
 }
 
-void TForm2::Installed() {
+void TForm2::OnInstalled() {
     ShowProgress("TARVIX installed successfully.");
     // An unattended run makes the shortcuts that the dialog offers at first.
     if (!Unattended()) Form3->ShowFor(GetText(Form2_Edit1));
     else if (!Options.noIcons) CreateShortcuts(GetText(Form2_Edit1), true, true);
 }
 
-void TForm2::Finished() {
+void TForm2::OnFinished() {
     SetEnabled(Form2_BtnDalej, false);
     SetEnabled(Form2_Button1, false);
     SetVisible(Form2_BtnKoniec, false);
@@ -171,7 +171,7 @@ void TForm2::Finished() {
     FocusControl(Form2_BtnOK);  // Enter ends the program, as the one button left
 }
 
-void TForm2::Failed(const char* line) {
+void TForm2::OnFailed(const char* line) {
     AddLine(Form2_M1, line);
     AddLine(Form2_M1, "Setup failed.");
     SetEnabled(Form2_BtnDalej, false);

@@ -23,11 +23,11 @@ protected:
 private:
     void ShowProgress(const char* line);
     // How the window shows the engine's run.
-    void Copying() override;
-    void Progress(int done, int total) override;
-    void Installed() override;
-    void Finished() override;
-    void Failed(const char* line) override;
+    void OnCopying() override;
+    void OnProgress(int done, int total) override;
+    void OnInstalled() override;
+    void OnFinished() override;
+    void OnFailed(const char* line) override;
 };
 
 extern TForm2* Form2;

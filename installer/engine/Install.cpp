@@ -117,7 +117,7 @@ bool FilesFree(const Text& folder) {
     }
 }
 
-void ShowProgress(void* view, int done, int total) { static_cast<InstallView*>(view)->Progress(done, total); }
+void TellProgress(void* view, int done, int total) { static_cast<InstallView*>(view)->OnProgress(done, total); }
 
 // The extraction, the removal of left-overs and the renames, as one change
 // of the folder: it takes effect only when every file is written and every
@@ -125,7 +125,7 @@ void ShowProgress(void* view, int done, int total) { static_cast<InstallView*>(v
 // the status names the step that failed.
 InstallStatus InstallFiles(const Text& folder, InstallView& view) {
     FolderChanges changes;
-    if (!ExtractAllFiles(folder, changes, ShowProgress, &view)) return CopyFailed;
+    if (!ExtractAllFiles(folder, changes, TellProgress, &view)) return CopyFailed;
     for (const char* name : LeftOvers) changes.Remove(PathInFolder(folder, name));
     for (const Rename& r : LanguageFiles) changes.Rename(PathInFolder(folder, r.from), PathInFolder(folder, r.to));
     switch (changes.Commit()) {
@@ -185,7 +185,7 @@ void RunInstallation(const Text& folder, InstallView& view) {
     if (!TargetFolderExists(folder)) return;
     if (!FilesFree(folder)) return;
 
-    view.Copying();
+    view.OnCopying();
     const Text program = PathInFolder(folder, InstalledProgram);
     InstallStatus status = InstallFiles(folder, view);
     if (!WriteRegistryString(LocalesKey, program, ResourceExtension)) status = RegistryFailed;
@@ -193,12 +193,12 @@ void RunInstallation(const Text& folder, InstallView& view) {
     if (status == Installed) SetupExitCode = ExitSucceeded;
     Log.Write("Result", folder, status == Installed ? "TARVIX installed successfully." : FailureLine(status));
     if (status != Installed) {
-        view.Failed(FailureLine(status));
+        view.OnFailed(FailureLine(status));
         return;
     }
-    view.Installed();
+    view.OnInstalled();
     RegisterInstallation(folder, {LocalesKey, program}, InstalledName);
-    view.Finished();
+    view.OnFinished();
 }
 
 void CreateShortcuts(const Text& folder, bool desktop, bool startMenu) {

@@ -43,15 +43,15 @@ void FilesInUse(const Text& folder, TextList& inUse);
 class InstallView {
 public:
     // The files are about to be written.
-    virtual void Copying() = 0;
+    virtual void OnCopying() = 0;
     // `done` files of `total` are written.
-    virtual void Progress(int done, int total) = 0;
+    virtual void OnProgress(int done, int total) = 0;
     // Everything is in place: the success line and the shortcuts.
-    virtual void Installed() = 0;
+    virtual void OnInstalled() = 0;
     // The installation is registered; the run is over.
-    virtual void Finished() = 0;
+    virtual void OnFinished() = 0;
     // The installation failed at the step that `line` names.
-    virtual void Failed(const char* line) = 0;
+    virtual void OnFailed(const char* line) = 0;
 
 protected:
     ~InstallView() = default;
