@@ -10,6 +10,7 @@
 #include "InstallLog.h"
 #include "Removal.h"
 #include "RunMode.h"
+#include "SetupVersion.h"
 #include "Startup.h"
 #include "Switches.h"
 
@@ -32,7 +33,19 @@ const char HelpText[] =
     "/SILENT, /VERYSILENT\tremove without asking first\r\n"
     "/SUPPRESSMSGBOXES\tno message boxes: each takes its default answer (files in use: Cancel)\r\n"
     "/LOG\ta log of the run, in the file given or a new file in %TEMP%\r\n\r\n"
-    "Exit codes: 0 removed, 1 bad command line, 2 declined, 4 failed, 7 files in use and Cancel.";
+    "Exit codes: 0 removed, 1 bad command line, 2 declined, 4 failed, 7 files in use and Cancel,\r\n"
+    "1618 another setup or uninstall of TarviX is running.";
+
+const ExitMeaning UninstallExits[] = {
+    {ExitSucceeded,      "removed"},
+    {ExitNotStarted,     "bad command line"},
+    {ExitCancelled,      "declined: nothing was removed"},
+    {ExitFailed,         "the removal failed"},
+    {ExitFilesInUse,     "files in use, and the answer was Cancel"},
+    {ExitAnotherRunning, "another setup or uninstall of TarviX is running"},
+};
+const RunProgram UninstallProgram = {"TarviX uninstall", SETUP_VERSION_TEXT, UninstallExits,
+                                     sizeof UninstallExits / sizeof UninstallExits[0]};
 
 GivenSwitch Given[SwitchCount];
 
@@ -83,13 +96,6 @@ void Report(const InstallRecord& record, const Outcome& outcome) {
     else Log.Write("report", text, "");
 }
 
-// The folder of the running program, without its last backslash.
-Text OwnPath() {
-    char path[MAX_PATH];
-    const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
-    return Text(path, length < MAX_PATH ? length : 0);
-}
-
 Text FolderOf(const Text& path) {
     unsigned end = 0;
     for (unsigned i = 0; i < path.size(); ++i)
@@ -99,7 +105,7 @@ Text FolderOf(const Text& path) {
 
 bool OpenLog() {
     DWORD code;
-    return OpenRunLog(Given[LogFile], "TarviX uninstall", code);
+    return OpenRunLog(Given[LogFile], UninstallProgram, code);
 }
 
 int Uninstall() {
@@ -118,8 +124,9 @@ int Uninstall() {
         Box(Text("The log cannot be written: ") + Given[LogFile].value, MB_OK | MB_ICONERROR, IDOK);
         return ExitNotStarted;
     }
+    if (!OneRunAtATime()) return ExitAnotherRunning;
 
-    const Text self = OwnPath();
+    const Text self = ProgramPath();
     const Text recordFile = FolderOf(self) + RecordName;
     InstallRecord record;
     if (!record.Load(recordFile) || record.First("folder").empty()) {
@@ -153,9 +160,7 @@ extern "C" void __stdcall UninstallMain() {
     // The shell's link object reads the shortcuts.
     CoInitialize(nullptr);
     const int code = Uninstall();
-    char number[16];
-    wsprintfA(number, "%d", code);
-    Log.Write("exit code", number);
+    EndRunLog(UninstallProgram, code);
     CoUninitialize();
     ExitProcess(static_cast<UINT>(code));
 }
