@@ -9,8 +9,10 @@
 // placement replaces or that a removal takes away is only moved aside, to its
 // name followed by "~old", until everything has succeeded; when a placement
 // or a rename fails, every move of the commit is undone in reverse order.
-// Whatever happens, no staged file and no file moved aside outlives the
-// object. Nothing in it is written under a final name before it is complete.
+// A commit may also be applied first and kept later, so that it is undone
+// when a step after it fails. Whatever happens, no staged file and no file
+// moved aside outlives the object. Nothing in it is written under a final
+// name before it is complete.
 #pragma once
 #include <windows.h>
 #include "Text.h"
@@ -28,6 +30,12 @@ public:
     // Writes `size` bytes under the staged name of `path` and checks that the
     // file holds exactly them. False, with nothing left behind, otherwise.
     bool Stage(const Text& path, const void* data, DWORD size);
+    // The staged name of `path`, for a file that the caller writes itself.
+    Text StagedPath(const Text& path) const;
+    // Stages the file that the caller has written under StagedPath(path),
+    // `written` telling whether it could. False, with nothing left behind,
+    // when it could not.
+    bool Adopt(const Text& path, bool written);
     // Deletes a staged file again: it was written only to be checked.
     void Unstage(const Text& path);
     // A file to take away. One that is missing, read-only or in use stays;
@@ -40,12 +48,19 @@ public:
     // Carries out the placements, removals and renames in that order. On a
     // failure the folder is left as it was before the commit.
     Outcome Commit();
+    // Commit, but the changes can still be undone: until Keep or Undo, what
+    // they replaced or removed stays aside. One neither kept nor undone is
+    // undone when the object ends.
+    Outcome Apply();
+    // The applied changes stay: what they moved aside goes.
+    void Keep();
+    // Takes every applied change back, the latest first.
+    void Undo();
 
 private:
     bool Place(const Text& path);
     bool MoveAside(const Text& path);
     bool Move(const Text& from, const Text& to, DWORD flags);
-    void Undo();
 
     TextList staged_, removals_, renamedFrom_, renamedTo_;
     // Every move that the commit made, for undoing it, and the files moved

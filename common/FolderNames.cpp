@@ -26,3 +26,23 @@ bool FullFolderName(const char* name, char* chosen) {
     return FullPath(wide, full) <= LongestFolder && full[0] && ToAnsi(full, chosen);
 }
 
+void FolderIdentity(const char* folder, wchar_t* identity) {
+    wchar_t wide[MAX_PATH], full[MAX_PATH];
+    identity[0] = L'\0';
+    if (!MultiByteToWideChar(CP_ACP, 0, folder, -1, wide, MAX_PATH) || FullPath(wide, full) >= MAX_PATH || !full[0])
+        return;
+    // A folder that is not there has no long name to find: its full path is
+    // all there is.
+    const DWORD length = GetLongPathNameW(full, identity, MAX_PATH);
+    if (!length || length >= MAX_PATH) lstrcpyW(identity, full);
+    // The invariant locale: the same letters on every machine.
+    const int size = lstrlenW(identity);
+    LCMapStringW(LOCALE_INVARIANT, LCMAP_UPPERCASE, identity, size, identity, size);
+}
+
+bool SameFolder(const char* a, const char* b) {
+    wchar_t first[MAX_PATH], second[MAX_PATH];
+    FolderIdentity(a, first);
+    FolderIdentity(b, second);
+    return first[0] && lstrcmpW(first, second) == 0;
+}

@@ -23,3 +23,13 @@ bool ToAnsi(const wchar_t* folder, char* ansi);
 // False, with `chosen` empty, for a name that OK refuses: empty, too long to
 // be created, or not written exactly by the ANSI code page.
 bool FullFolderName(const char* name, char* chosen);
+
+// What names a folder whatever way it was written, into `identity`
+// (MAX_PATH): its full path in upper case and, when the folder exists, with
+// every short (8.3) name made long. "c:\PROGRA~1\movra" and
+// "C:\Program Files\Movra" give one identity. Empty when the name gives no
+// full path.
+void FolderIdentity(const char* folder, wchar_t* identity);
+
+// Both names name one folder.
+bool SameFolder(const char* a, const char* b);

@@ -45,10 +45,6 @@ private:
 // Size and CRC-32 of a file's bytes. False when it cannot be read.
 bool FileChecksum(const Text& path, DWORD& size, DWORD& crc);
 
-// The entry's key for an install folder: one per folder, whatever the
-// letter case in which the folder was typed.
-Text EntryKeyFor(const Text& folder);
-
 // `path` is `folder` itself or lies below it (letter case aside).
 bool IsInFolder(const Text& path, const Text& folder);
 

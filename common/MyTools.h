@@ -17,6 +17,10 @@ Text ResourceNameOf(const Text& entry);
 // The file-name part of a path without its last extension.
 Text FileBaseName(const Text& path);
 
+// The bytes of the named RCDATA resource of `module`, straight from the
+// loaded image. False when there is no such resource.
+bool ResourceBytes(HMODULE module, const char* name, const void*& data, DWORD& size);
+
 // Empties `lines` and fills it with the lines of the named RCDATA resource of
 // the program's own module. False, with `error` holding the message, when
 // there is no such resource.
