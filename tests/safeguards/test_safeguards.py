@@ -270,8 +270,10 @@ def detection():
         forget(d, default)
         f.check("default folder: exit code", install(d, default), 0)
         f.check("default folder: the product's key", list(state(default)[2]), ["TarviX NL"])
-        forget(d, default)
-        ti.remove("C:\\Program Files\\Movra")
+        ti.forget(d, default)
+        # The folder that setup made, its name as typed (Wine's drive lies on
+        # a file system that tells letter cases apart).
+        ti.remove("C:\\Program Files\\movra")
 
         folder = BASE + "\\A Long Folder Name\\TarviX"
         os.makedirs(ti.host(folder))
