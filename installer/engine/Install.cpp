@@ -142,16 +142,16 @@ InstallStatus PlaceFiles(const Text& folder, FolderChanges& changes) {
 // record, the registry value, and last the entry, once all the rest is
 // done. The value is written even after a failed copy, so that its own
 // failure, the latest step's, is the one reported.
-InstallStatus Install(const Text& folder, const CarriedResources& carried, InstallView& view, FolderChanges& files,
-                      RegistryChanges& registry) {
+InstallStatus Install(const Text& folder, const Text& key, const CarriedResources& carried, InstallView& view,
+                      FolderChanges& files, RegistryChanges& registry) {
     const Text program = PathInFolder(folder, InstalledProgram);
     DWORD bytes = 0;
     const bool staged = ExtractAllFiles(folder, files, TellProgress, &view) &&
-                        StageRegistration(folder, carried, {LocalesKey, program}, InstalledName, files, bytes);
+                        StageRegistration(folder, key, carried, {LocalesKey, program}, InstalledName, files, bytes);
     InstallStatus status = staged ? PlaceFiles(folder, files) : CopyFailed;
     registry.Remember(LocalesKey, program);
     if (!WriteRegistryString(LocalesKey, program, ResourceExtension)) status = RegistryFailed;
-    if (status == Installed && !WriteEntry(folder, program, bytes, registry)) status = RegistryFailed;
+    if (status == Installed && !WriteEntry(folder, key, program, bytes, registry)) status = RegistryFailed;
     return status;
 }
 
@@ -246,16 +246,17 @@ void RunInstallation(const Text& folder, InstallView& view) {
     if (!FilesFree(folder)) return;
 
     view.OnCopying();
+    const Text key = EntryKey(folder);
     FolderChanges files;
     RegistryChanges registry;
-    const InstallStatus status = Install(folder, carried, view, files, registry);
+    const InstallStatus status = Install(folder, key, carried, view, files, registry);
     if (status != Installed) {
         registry.Undo();
         files.Undo();
         return ReportFailure(folder, status, view);
     }
     files.Keep();
-    RemoveOtherEntries(folder);
+    RemoveOtherEntries(folder, key);
     SetupExitCode = ExitSucceeded;
     ShortcutsMade = true;
     view.OnInstalled();

@@ -166,11 +166,12 @@ Text InstalledVersion(const Text& folder) {
     return newest;
 }
 
-bool StageRegistration(const Text& folder, const CarriedResources& carried, const RegistryValue& value,
-                       Text (*installedName)(const Text& entry), FolderChanges& changes, DWORD& bytes) {
+bool StageRegistration(const Text& folder, const Text& key, const CarriedResources& carried,
+                       const RegistryValue& value, Text (*installedName)(const Text& entry), FolderChanges& changes,
+                       DWORD& bytes) {
     InstallRecord record;
     if (!RecordFiles(record, folder, carried, installedName, bytes)) return false;
-    record.Add("entry", EntryKey(folder));
+    record.Add("entry", key);
     record.Add("value", value.key, value.name);
     RecordLinks(record, folder);
     RecordFoldersMade(record, folder);
@@ -179,8 +180,9 @@ bool StageRegistration(const Text& folder, const CarriedResources& carried, cons
     return changes.Adopt(recordFile, record.Save(changes.StagedPath(recordFile)));
 }
 
-bool WriteEntry(const Text& folder, const Text& program, DWORD bytes, RegistryChanges& registry) {
-    const Text key = EntryPath(EntryKey(folder));
+bool WriteEntry(const Text& folder, const Text& entryKey, const Text& program, DWORD bytes,
+                RegistryChanges& registry) {
+    const Text key = EntryPath(entryKey);
     const Text uninstaller = Text("\"") + PathInFolder(folder, UninstallerName) + "\"";
     const bool written = SetString(registry, key, "DisplayName", DisplayName) &&
                          SetString(registry, key, "DisplayVersion", PayloadVersion) &&
@@ -195,8 +197,7 @@ bool WriteEntry(const Text& folder, const Text& program, DWORD bytes, RegistryCh
     return written;
 }
 
-void RemoveOtherEntries(const Text& folder) {
-    const Text ours = EntryKey(folder);
+void RemoveOtherEntries(const Text& folder, const Text& ours) {
     TextList keys;
     EntriesOf(folder, keys);
     for (unsigned i = 0; i < keys.Count(); ++i) {

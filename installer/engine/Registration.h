@@ -27,19 +27,21 @@ Text EntryKey(const Text& folder);
 Text InstalledVersion(const Text& folder);
 
 // Stages the uninstaller and the record in `folder` (as the installation
-// uses it), with `changes`; the record's files and their checksums come
-// from what the build recorded (`carried`). `value` is the registry value
-// that the installation writes, `installedName` the name under which a
-// manifest entry ends up in the folder. `bytes` grows by the size of the
-// installation. False, after the log has said why, when a file cannot be
-// staged.
-bool StageRegistration(const Text& folder, const CarriedResources& carried, const RegistryValue& value,
-                       Text (*installedName)(const Text& entry), FolderChanges& changes, DWORD& bytes);
+// uses it), with `changes`; the record names `key`, the entry's, and its
+// files and their checksums come from what the build recorded (`carried`).
+// `value` is the registry value that the installation writes,
+// `installedName` the name under which a manifest entry ends up in the
+// folder. `bytes` grows by the size of the installation. False, after the
+// log has said why, when a file cannot be staged.
+bool StageRegistration(const Text& folder, const Text& key, const CarriedResources& carried,
+                       const RegistryValue& value, Text (*installedName)(const Text& entry), FolderChanges& changes,
+                       DWORD& bytes);
 
-// The entry for the installation in `folder`, written through `registry` so
-// that it can be taken back. False when it cannot be written.
-bool WriteEntry(const Text& folder, const Text& program, DWORD bytes, RegistryChanges& registry);
+// The entry for the installation in `folder` under `key`, written through
+// `registry` so that it can be taken back. False when it cannot be written.
+bool WriteEntry(const Text& folder, const Text& key, const Text& program, DWORD bytes, RegistryChanges& registry);
 
 // Once the installation is whole: the entries of ours that name `folder`
-// under another key (an earlier edition's) go, so that it has one.
-void RemoveOtherEntries(const Text& folder);
+// under another key than `key` (an earlier edition's) go, so that it has
+// one.
+void RemoveOtherEntries(const Text& folder, const Text& key);

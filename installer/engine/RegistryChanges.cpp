@@ -45,22 +45,31 @@ LONG PutBack(const Text& key, const Text& name, const Text& kept) {
 
 }  // namespace
 
+bool RegistryChanges::IsMade(const Text& key) const {
+    for (unsigned i = 0; i < made_.Count(); ++i)
+        if (lstrcmpiA(made_[i].c_str(), key.c_str()) == 0) return true;
+    return false;
+}
+
 void RegistryChanges::RememberKeys(const Text& key) {
+    // A key remembered before needs no second look: each registry call is a
+    // round trip to the system.
+    for (unsigned i = 0; i < keys_.Count(); ++i)
+        if (lstrcmpiA(keys_[i].c_str(), key.c_str()) == 0) return;
     // From the top down, so that Undo removes the lowest first.
     for (unsigned i = 0; i <= key.size(); ++i) {
         if (i < key.size() && key[i] != '\\') continue;
         const Text level = key.Left(i);
-        bool listed = KeyExists(level);
-        for (unsigned j = 0; j < made_.Count() && !listed; ++j) listed = lstrcmpiA(made_[j].c_str(), level.c_str()) == 0;
-        if (!listed) made_.Add(level);
+        if (!IsMade(level) && !KeyExists(level)) made_.Add(level);
     }
 }
 
 void RegistryChanges::Remember(const Text& key, const Text& name) {
     RememberKeys(key);
+    // In a key that is yet to be made, every value is missing.
+    earlier_.Add(IsMade(key) ? Text() : ValueNow(key, name));
     keys_.Add(key);
     names_.Add(name);
-    earlier_.Add(ValueNow(key, name));
 }
 
 bool RegistryChanges::Set(const Text& key, const Text& name, DWORD type, const void* data, DWORD size) {

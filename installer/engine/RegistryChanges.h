@@ -22,6 +22,7 @@ public:
 
 private:
     void RememberKeys(const Text& key);
+    bool IsMade(const Text& key) const;
 
     // The value's key, its name, and its earlier content: empty when it was
     // missing, else its type (4 bytes) and its data.
