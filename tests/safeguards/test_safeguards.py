@@ -165,6 +165,8 @@ def damaged():
         f.check("interactive: exit code", d.waitexit(pid), 4)
         f.check("interactive: nothing made", os.path.exists(ti.host(BASE + "\\window")), False)
         forget(d, installed)
+    for resource, file in DAMAGES:
+        os.remove(os.path.join(HERE, "setup-damaged-%s.exe" % resource))
     end(f)
 
 
