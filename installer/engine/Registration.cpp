@@ -122,11 +122,13 @@ void RecordFoldersMade(InstallRecord& record, const Text& folder) {
     }
 }
 
-// The uninstaller, whole, staged beside the payload's files.
-bool StageUninstaller(const Text& folder, FolderChanges& changes, DWORD& bytes) {
+// The uninstaller, whole, staged beside the payload's files: only one that
+// setup has checked.
+bool StageUninstaller(const Text& folder, const CarriedResources& carried, FolderChanges& changes, DWORD& bytes) {
     const Text path = PathInFolder(folder, UninstallerName);
     Text uninstaller;
-    if (!LoadCompressedResource(UninstallerResource, uninstaller)) {
+    DWORD size, crc;
+    if (!carried.Sum(UninstallerResource, size, crc) || !LoadCompressedResource(UninstallerResource, uninstaller)) {
         Log.Failed("Write file", path, ERROR_INVALID_DATA);
         return false;
     }
@@ -175,7 +177,7 @@ bool StageRegistration(const Text& folder, const Text& key, const CarriedResourc
     record.Add("value", value.key, value.name);
     RecordLinks(record, folder);
     RecordFoldersMade(record, folder);
-    if (!StageUninstaller(folder, changes, bytes)) return false;
+    if (!StageUninstaller(folder, carried, changes, bytes)) return false;
     const Text recordFile = PathInFolder(folder, RecordName);
     return changes.Adopt(recordFile, record.Save(changes.StagedPath(recordFile)));
 }
