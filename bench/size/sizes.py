@@ -31,17 +31,20 @@ DIR_SECURITY = 4
 
 # The program's areas: which object files make each, and why it is there.
 AREAS = [
-    ("the three windows", "main window, shortcut and licence dialogs and the install sequence they run",
+    ("the three windows", "main window, shortcut and licence dialogs, and the start-up that makes them",
      ["setup.cpp.obj", "Unit2.cpp.obj", "Unit3.cpp.obj", "LicencjaTXnl.cpp.obj"]),
+    ("install engine (engine/Install)", "the install sequence behind Next and /VERYSILENT: the folder, files "
+     "in use, the files, the value and the shortcuts, with no window", ["Install.cpp.obj"]),
     ("window layer (ui/)", "forms, painting, the gauge and the folder chooser over plain Win32, "
      "in place of a window framework", ["Forms.cpp.obj", "Paint.cpp.obj", "Gauge.cpp.obj", "DirChooser.cpp.obj"]),
     ("display scaling (ui/Dpi)", "each window laid out again at its monitor's scale, 100% to 200% and on a move",
      ["Dpi.cpp.obj"]),
     ("install steps (MyTools, FolderChanges)", "extraction, files staged and put aside so that a failed "
-     "run changes nothing, registry, shell links, the files-in-use check",
-     ["MyTools.cpp.obj", "FolderChanges.cpp.obj"]),
-    ("switches, log, unattended", "/VERYSILENT and the other switches, the run log, the run without windows",
-     ["Switches.cpp.obj", "InstallLog.cpp.obj", "Unattended.cpp.obj"]),
+     "run changes nothing, registry, shell links, the files-in-use check, folder names",
+     ["MyTools.cpp.obj", "FolderChanges.cpp.obj", "FolderNames.cpp.obj"]),
+    ("switches, log, unattended", "/VERYSILENT and the other switches, the run log, message boxes or their "
+     "default answers, the run without windows",
+     ["Switches.cpp.obj", "InstallLog.cpp.obj", "RunMode.cpp.obj", "Unattended.cpp.obj"]),
     ("late binding (LateBinding)", "window, drawing, component-object and shell libraries bound at their "
      "first call: a run that shows nothing loads none of them", ["LateBinding.cpp.obj"]),
     ("uninstall entry (Registration, InstallRecord)", "the record of what was installed and the entry "
@@ -54,7 +57,8 @@ AREAS = [
 FEATURES = [
     ("uninstalling", "the uninstaller carried, the record and the entry", ["uninstaller"],
      ["uninstall entry (Registration, InstallRecord)"], []),
-    ("switches, log, unattended run", "Switches, InstallLog, Unattended", [], ["switches, log, unattended"], []),
+    ("switches, log, unattended run", "Switches, InstallLog, RunMode, Unattended", [], ["switches, log, unattended"],
+     []),
     ("late binding", "the unattended run's speed: libraries loaded at their first call", [],
      ["late binding (LateBinding)"], []),
     ("display-scale layout", "pictures at 150% and 200%, ui/Dpi, a form's change of scale",
