@@ -50,7 +50,7 @@ AREAS = [
      ["Switches.cpp.obj", "InstallLog.cpp.obj", "RunMode.cpp.obj", "Unattended.cpp.obj"]),
     ("late binding (delay loading)", "window, drawing, component-object and shell libraries loaded at the "
      "first call of one of their functions, a run that shows nothing loads none of them: the toolchain's "
-     "thunks and helper, DelayLoad", ["DelayLoad.cpp.obj", "delayimp.o", DELAY_IMPORTS]),
+     "thunks and descriptors, DelayLoad's binding", ["DelayLoad.cpp.obj", DELAY_IMPORTS]),
     ("uninstall entry (Registration, InstallRecord)", "the record of what was installed and the entry "
      "in the list of installed programs", ["Registration.cpp.obj", "InstallRecord.cpp.obj"]),
     ("start-up (Startup)", "the program's own entry point in place of the C run-time's start-up",
