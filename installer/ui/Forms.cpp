@@ -236,7 +236,8 @@ void TForm::Realign(WORD parent) {
     RECT room;
     GetClientRect(parent ? Item(parent) : hwnd_, &room);
     if (parent) {
-        const int inset = Row(IndexOf(parent)).kind == Panel ? BevelInset(Row(IndexOf(parent)), dpi_) : 0;
+        const Control& holder = Row(IndexOf(parent));
+        const int inset = holder.kind == Panel ? BevelInset(holder, dpi_) : 0;
         InflateRect(&room, -inset, -inset);
     }
     const Dock passes[] = {DockBottom, DockLeft, Fill};
