@@ -11,7 +11,6 @@ namespace {
 // Program-wide state of the layer; trivially constructible on purpose.
 HWND mainWindow;          // the first form created
 HWND lastFocus;           // focus after the previous message, to notice changes
-char applicationTitle[MAX_PATH];
 
 HINSTANCE Instance() { return GetModuleHandleA(nullptr); }
 
@@ -85,17 +84,6 @@ int BevelInset(const Control& panel, int dpi) {
 namespace ui {
 
 const Font WindowText8 = {"MS Sans Serif", -11, false, DEFAULT_CHARSET, System(COLOR_WINDOWTEXT)};
-
-
-int MessageBoxText(const char* text, const char* caption, UINT flags) {
-    return MessageBoxA(GetActiveWindow(), text, caption, flags);
-}
-
-void ShowError(const char* text) {
-    MessageBoxText(text, applicationTitle[0] ? applicationTitle : nullptr, MB_OK | MB_ICONERROR);
-}
-
-void SetApplicationTitle(const char* title) { lstrcpynA(applicationTitle, title, sizeof applicationTitle); }
 
 }  // namespace ui
 
