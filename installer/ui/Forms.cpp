@@ -1,7 +1,5 @@
-#include "ui/Forms.h"
 #include "Compressed.h"
-#include "ui/Dpi.h"
-#include "ui/Gdi.h"
+#include "ui/FormsInternal.h"
 #include "ui/Paint.h"
 
 using namespace ui;
@@ -44,8 +42,6 @@ const Kind OwnClasses[] = {Panel, GroupBox, RadioGroup, Image, Gauge};
 bool IsPushButton(Kind kind) { return kind == Button || kind == BitBtn; }
 bool IsRadio(Kind kind) { return kind == RadioItem || kind == RadioButton; }
 
-COLORREF ToRgb(Colour colour) { return colour & 0x80000000u ? GetSysColor(colour & 0xFF) : colour; }
-
 bool HasStyle(HWND hwnd, DWORD style) { return (GetWindowLongA(hwnd, GWL_STYLE) & style) != 0; }
 
 // The accelerator letter of a caption ("&Next" gives N), or 0.
@@ -66,9 +62,6 @@ void LoadMemoText(HWND memo, WORD resource) {
     Text text;
     if (LoadCompressedResource(MAKEINTRESOURCEA(resource), text)) SetWindowTextA(memo, text.c_str());
 }
-
-// The width of each of a panel's bevels at `dpi`.
-int BevelWidth(const Control& panel, int dpi) { return Scale(panel.value ? panel.value : 1, dpi); }
 
 // A panel's docked controls stay inside its bevels.
 int BevelInset(const Control& panel, int dpi) {
@@ -578,73 +571,6 @@ void TForm::Activate(bool active) {
     SetFocus(focus_ ? focus_ : hwnd_);
 }
 
-// ---- colours, fonts and painting --------------------------------------------
-
-COLORREF TForm::BackColour(int index) const {
-    Colour colour = Row(index).colour;
-    while (colour == FromParent) {
-        const WORD parent = Row(index).parent;
-        if (!parent) return ToRgb(design_.colour);
-        index = IndexOf(parent);
-        colour = Row(index).colour;
-    }
-    return ToRgb(colour);
-}
-
-const Font& TForm::FontOf(int index) const {
-    for (; index >= 0; index = Row(index).parent ? IndexOf(Row(index).parent) : -1) {
-        if (Row(index).font) return *Row(index).font;
-    }
-    return *design_.font;
-}
-
-COLORREF TForm::TextColour(int index) const { return ToRgb(FontOf(index).colour); }
-
-LRESULT TForm::ControlColours(HDC dc, HWND control) {
-    const int i = IndexOf(control);
-    if (i < 0) return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
-    const COLORREF back = BackColour(i);
-    SetTextColor(dc, TextColour(i));
-    SetBkColor(dc, back);
-    return reinterpret_cast<LRESULT>(SolidBrush(back));
-}
-
-void TForm::PaintControl(int index, HDC dc) {
-    const Control& c = Row(index);
-    HWND hwnd = slots_[index].hwnd;
-    RECT r;
-    GetClientRect(hwnd, &r);
-    switch (c.kind) {
-    case Panel:
-        PaintPanel(dc, r, c.settings, BevelWidth(c, dpi_), BackColour(index));
-        break;
-    case GroupBox:
-    case RadioGroup: {
-        char caption[128];
-        GetWindowTextA(hwnd, caption, sizeof caption);
-        PaintGroupBox(dc, r, caption, FontHandle(FontOf(index), dpi_), TextColour(index), BackColour(index), Scale(8, dpi_));
-        break;
-    }
-    case Image:
-        PaintPicture(dc, r, static_cast<IPicture*>(slots_[index].object), BackColour(index), dpi_);
-        break;
-    case ui::Gauge:
-        static_cast<TGauge*>(slots_[index].object)->Paint(dc, r, FontHandle(FontOf(index), dpi_), TextColour(index));
-        break;
-    default:
-        break;
-    }
-}
-
-void TForm::DrawButton(const DRAWITEMSTRUCT& item) {
-    const int i = IndexOf(item.hwndItem);
-    if (i < 0) return;
-    char caption[64];
-    GetWindowTextA(item.hwndItem, caption, sizeof caption);
-    DrawBitBtn(item, caption, static_cast<HBITMAP>(slots_[i].object), FontHandle(FontOf(i), dpi_), TextColour(i),
-               ButtonToPress(Default, GetFocus()) == i, dpi_);
-}
-
 // ---- window procedures ------------------------------------------------------
 
 LRESULT CALLBACK TForm::FormProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
@@ -659,12 +585,9 @@ LRESULT CALLBACK TForm::FormProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 
 LRESULT TForm::Message(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
-    case WM_ERASEBKGND: {
-        RECT r;
-        GetClientRect(hwnd_, &r);
-        FillRect(reinterpret_cast<HDC>(wp), &r, SolidBrush(ToRgb(design_.colour)));
+    case WM_ERASEBKGND:
+        EraseBackground(reinterpret_cast<HDC>(wp));
         return 1;
-    }
     case WM_COMMAND:
         Command(LOWORD(wp), HIWORD(wp), reinterpret_cast<HWND>(lp));
         return 0;
@@ -698,35 +621,4 @@ void TForm::TakeDpi(int dpi, const RECT& suggested) {
     SetWindowPos(hwnd_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
                  suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
     Rescale(dpi);
-}
-
-// The layer's own controls: containers pass their children's notifications
-// on to the form; each paints itself from its row of the description.
-LRESULT CALLBACK TForm::ControlProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-    switch (msg) {
-    case WM_COMMAND:
-    case WM_DRAWITEM:
-    case WM_CTLCOLORSTATIC:
-    case WM_CTLCOLOREDIT:
-    case WM_CTLCOLORBTN:
-        return SendMessageA(GetAncestor(hwnd, GA_ROOT), msg, wp, lp);
-    case WM_ERASEBKGND:
-        return 1;
-    // The font that a control of the layer paints its caption in, for
-    // whoever asks, as the system's controls answer.
-    case WM_SETFONT:
-        SetWindowLongPtrA(hwnd, GWLP_USERDATA, static_cast<LONG_PTR>(wp));
-        return 0;
-    case WM_GETFONT:
-        return GetWindowLongPtrA(hwnd, GWLP_USERDATA);
-    case WM_PAINT: {
-        PaintDC dc(hwnd);
-        TForm* form = FormOf(hwnd);
-        const int i = form ? form->IndexOf(hwnd) : -1;
-        if (i >= 0) form->PaintControl(i, dc);
-        return 0;
-    }
-    default:
-        return DefWindowProcA(hwnd, msg, wp, lp);
-    }
 }

@@ -1,0 +1,12 @@
+// What the files of TForm share among themselves. Internal to the layer.
+#pragma once
+#include <windows.h>
+#include "ui/Dpi.h"
+#include "ui/Forms.h"
+
+namespace ui {
+
+// The width of each of a panel's bevels at `dpi`.
+inline int BevelWidth(const Control& panel, int dpi) { return Scale(panel.value ? panel.value : 1, dpi); }
+
+}  // namespace ui
