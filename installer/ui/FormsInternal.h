@@ -6,6 +6,10 @@
 
 namespace ui {
 
+// The first form created: the application's main form, owner of the others.
+// Program-wide and trivially constructible on purpose.
+extern HWND mainWindow;
+
 // The width of each of a panel's bevels at `dpi`.
 inline int BevelWidth(const Control& panel, int dpi) { return Scale(panel.value ? panel.value : 1, dpi); }
 
