@@ -10,6 +10,8 @@ namespace ui {
 // Program-wide and trivially constructible on purpose.
 extern HWND mainWindow;
 
+inline bool IsRadio(Kind kind) { return kind == RadioItem || kind == RadioButton; }
+
 // The width of each of a panel's bevels at `dpi`.
 inline int BevelWidth(const Control& panel, int dpi) { return Scale(panel.value ? panel.value : 1, dpi); }
 
