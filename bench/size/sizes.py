@@ -39,7 +39,9 @@ AREAS = [
     ("install engine (engine/Install)", "the install sequence behind Next and /VERYSILENT: the folder, files "
      "in use, the files, the value and the shortcuts, with no window", ["Install.cpp.obj"]),
     ("window layer (ui/)", "forms, painting, the gauge and the folder chooser over plain Win32, "
-     "in place of a window framework", ["Forms.cpp.obj", "Paint.cpp.obj", "Gauge.cpp.obj", "DirChooser.cpp.obj"]),
+     "in place of a window framework", ["Forms.cpp.obj", "FormCreate.cpp.obj", "FormInput.cpp.obj",
+                                        "FormShow.cpp.obj", "FormPaint.cpp.obj", "Boxes.cpp.obj",
+                                        "Paint.cpp.obj", "Gauge.cpp.obj", "DirChooser.cpp.obj"]),
     ("display scaling (ui/Dpi)", "each window laid out again at its monitor's scale, 100% to 200% and on a move",
      ["Dpi.cpp.obj"]),
     ("install steps (MyTools, FolderChanges)", "extraction, files staged and put aside so that a failed "
