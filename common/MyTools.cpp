@@ -150,6 +150,11 @@ bool ExtractAllFiles(const Text& folder, FolderChanges& changes, ExtractProgress
     return true;
 }
 
+bool IsFolder(const Text& path) {
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
 bool IsFileInUse(const Text& path) {
     // Write and delete access is what replacing the file needs; a program
     // that shares neither, or runs from the file, keeps it.

@@ -47,6 +47,9 @@ typedef void (*ExtractProgress)(void* context, int done, int total);
 // when every file is staged; nothing is in place before `changes` commits.
 bool ExtractAllFiles(const Text& folder, FolderChanges& changes, ExtractProgress progress, void* context);
 
+// True when `path` names a folder that exists.
+bool IsFolder(const Text& path);
+
 // True when another program holds the file open in a way that keeps it from
 // being replaced or deleted (a running program, an open help file).
 bool IsFileInUse(const Text& path);

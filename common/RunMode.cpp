@@ -98,8 +98,9 @@ int Ask(const char* text, const char* caption, UINT flags, int defaultAnswer) {
     int answer = defaultAnswer;
     if (!Mode.suppressBoxes)
         answer = MessageBoxA(GetActiveWindow(), text, caption ? caption : ProgramTitle().c_str(), flags);
-    Log.Write("Message box", Text(text),
-              (Text(AnswerName(answer)) + (Mode.suppressBoxes ? " (its default answer, /SUPPRESSMSGBOXES)" : "")).c_str());
+    char outcome[64];
+    wsprintfA(outcome, Mode.suppressBoxes ? "%s (its default answer, /SUPPRESSMSGBOXES)" : "%s", AnswerName(answer));
+    Log.Write("Message box", Text(text), outcome);
     return answer;
 }
 

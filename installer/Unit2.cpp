@@ -79,11 +79,6 @@ const Caption ShortcutCaptions[] = {
     {Form3_BitBtn2,   "No"},
 };
 
-bool IsFolder(const Text& path) {
-    const DWORD attributes = GetFileAttributesA(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
 void MakeTargetFolder(const char* folder) { CreateFolderWithParents(folder); }
 
 }  // namespace

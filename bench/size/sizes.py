@@ -29,21 +29,30 @@ PAYLOAD_LANGUAGE = 1045
 RT_BITMAP, RT_ICON, RT_RCDATA, RT_GROUP_ICON, RT_VERSION, RT_MANIFEST = 2, 3, 10, 14, 16, 24
 DIR_SECURITY = 4
 
-# The program's areas: which object files make each, and why it is there.
+# The members of the delay-import libraries (cmake/DelayImports.cmake).
+DELAY_IMPORTS = re.compile(r"-delayed\.a\([^()]+\)$")
+# The program's areas: which object files make each (by name, or a pattern
+# of their path), and why it is there.
 AREAS = [
-    ("the three windows", "main window, shortcut and licence dialogs and the install sequence they run",
+    ("the three windows", "main window, shortcut and licence dialogs, and the start-up that makes them",
      ["setup.cpp.obj", "Unit2.cpp.obj", "Unit3.cpp.obj", "LicencjaTXnl.cpp.obj"]),
+    ("install engine (engine/Install)", "the install sequence behind Next and /VERYSILENT: the folder, files "
+     "in use, the files, the value and the shortcuts, with no window", ["Install.cpp.obj"]),
     ("window layer (ui/)", "forms, painting, the gauge and the folder chooser over plain Win32, "
-     "in place of a window framework", ["Forms.cpp.obj", "Paint.cpp.obj", "Gauge.cpp.obj", "DirChooser.cpp.obj"]),
+     "in place of a window framework", ["Forms.cpp.obj", "FormCreate.cpp.obj", "FormInput.cpp.obj",
+                                        "FormShow.cpp.obj", "FormPaint.cpp.obj", "Boxes.cpp.obj",
+                                        "Paint.cpp.obj", "Gauge.cpp.obj", "DirChooser.cpp.obj"]),
     ("display scaling (ui/Dpi)", "each window laid out again at its monitor's scale, 100% to 200% and on a move",
      ["Dpi.cpp.obj"]),
     ("install steps (MyTools, FolderChanges)", "extraction, files staged and put aside so that a failed "
-     "run changes nothing, registry, shell links, the files-in-use check",
-     ["MyTools.cpp.obj", "FolderChanges.cpp.obj"]),
-    ("switches, log, unattended", "/VERYSILENT and the other switches, the run log, the run without windows",
-     ["Switches.cpp.obj", "InstallLog.cpp.obj", "Unattended.cpp.obj"]),
-    ("late binding (LateBinding)", "window, drawing, component-object and shell libraries bound at their "
-     "first call: a run that shows nothing loads none of them", ["LateBinding.cpp.obj"]),
+     "run changes nothing, registry, shell links, the files-in-use check, folder names",
+     ["MyTools.cpp.obj", "FolderChanges.cpp.obj", "FolderNames.cpp.obj"]),
+    ("switches, log, unattended", "/VERYSILENT and the other switches, the run log, message boxes or their "
+     "default answers, the run without windows",
+     ["Switches.cpp.obj", "InstallLog.cpp.obj", "RunMode.cpp.obj", "Unattended.cpp.obj"]),
+    ("late binding (delay loading)", "window, drawing, component-object and shell libraries loaded at the "
+     "first call of one of their functions, a run that shows nothing loads none of them: the toolchain's "
+     "thunks and descriptors, DelayLoad's binding", ["DelayLoad.cpp.obj", DELAY_IMPORTS]),
     ("uninstall entry (Registration, InstallRecord)", "the record of what was installed and the entry "
      "in the list of installed programs", ["Registration.cpp.obj", "InstallRecord.cpp.obj"]),
     ("start-up (Startup)", "the program's own entry point in place of the C run-time's start-up",
@@ -56,9 +65,10 @@ AREAS = [
 FEATURES = [
     ("uninstalling", "the uninstaller carried, the record and the entry", ["uninstaller"],
      ["uninstall entry (Registration, InstallRecord)"], []),
-    ("switches, log, unattended run", "Switches, InstallLog, Unattended", [], ["switches, log, unattended"], []),
+    ("switches, log, unattended run", "Switches, InstallLog, RunMode, Unattended", [], ["switches, log, unattended"],
+     []),
     ("late binding", "the unattended run's speed: libraries loaded at their first call", [],
-     ["late binding (LateBinding)"], []),
+     ["late binding (delay loading)"], []),
     ("display-scale layout", "pictures at 150% and 200%, ui/Dpi, a form's change of scale",
      ["button pictures, 150% and 200%"], ["display scaling (ui/Dpi)"], ["TakeDpi", "2ui5ScaleE"]),
     ("files-in-use check", "its functions", [], [], ["FilesFree", "FilesInUse", "IsFileInUse"]),
@@ -131,14 +141,18 @@ def object_name(path):
     return m.group(1) if m else os.path.basename(path)
 
 
+def made_of(path, objects):
+    name = object_name(path)
+    return any(o.search(path) if isinstance(o, re.Pattern) else o == name for o in objects)
+
+
 def area_of(path):
     if IMPORT_STUB.search(path):
         return "imports"
-    name = object_name(path)
     for area, _, objects in AREAS:
-        if name in objects:
+        if made_of(path, objects):
             return area
-    return RUNTIME[0] if path.startswith("/") else "other: " + name
+    return RUNTIME[0] if path.startswith("/") else "other: " + object_name(path)
 
 
 # ---- the image ---------------------------------------------------------------

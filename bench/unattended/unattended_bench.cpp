@@ -1,10 +1,15 @@
 // Unattended figure: `setup.exe /VERYSILENT /SUPPRESSMSGBOXES /NOICONS
 // /DIR=<new folder>` as a whole process, against a program that only makes
 // the folder and copies the same files (also a whole process), alternately,
-// each into a fresh folder; the medians and their ratio. Goal: setup.exe at
-// most 1.5 times the copy.
+// each into a fresh folder, and a program that only exits; the medians and
+// two ratios. Whole processes: setup.exe at most 1.5 times the copy. The work
+// each does, with the cost of starting and ending a process (the empty
+// program's time) taken from both: setup.exe at most 2 times the copy. On a
+// machine that emulates 32-bit code a process start costs ten times more, and
+// the first ratio hides the work that the second shows.
 //
-// Usage: unattended_bench ROUNDS SETUP COPY SOURCE (Unix paths are taken as Z:).
+// Usage: unattended_bench ROUNDS SETUP COPY SOURCE EMPTY (Unix paths are taken
+// as Z:).
 // Every folder, registry value and entry of the installed programs that the
 // rounds make is removed again.
 #include <windows.h>
@@ -87,13 +92,13 @@ void ForgetInstallations() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 5) {
-        std::fprintf(stderr, "usage: unattended_bench ROUNDS SETUP COPY SOURCE\n");
+    if (argc != 6) {
+        std::fprintf(stderr, "usage: unattended_bench ROUNDS SETUP COPY SOURCE EMPTY\n");
         return 2;
     }
     const int rounds = std::atoi(argv[1]);
     const std::string setup = bench::WindowsPath(argv[2]), copy = bench::WindowsPath(argv[3]);
-    const std::string source = bench::WindowsPath(argv[4]);
+    const std::string source = bench::WindowsPath(argv[4]), empty = bench::WindowsPath(argv[5]);
     CreateDirectoryA(kBase, nullptr);
     auto runSetup = [&](int round) {
         const std::string folder = std::string(kBase) + "\\setup" + std::to_string(round);
@@ -108,13 +113,14 @@ int main(int argc, char** argv) {
         return t;
     };
     // One round of each first, unmeasured: the file cache and the wineserver.
-    bool ok = runCopy(0) >= 0 && runSetup(0) >= 0;
-    std::vector<double> setupTimes, copyTimes;
+    bool ok = runCopy(0) >= 0 && runSetup(0) >= 0 && WholeProcess(empty, "") >= 0;
+    std::vector<double> setupTimes, copyTimes, emptyTimes;
     for (int i = 1; ok && i <= rounds; ++i) {
-        const double s = runSetup(i), c = runCopy(i);
-        ok = s >= 0 && c >= 0;
+        const double s = runSetup(i), c = runCopy(i), e = WholeProcess(empty, "");
+        ok = s >= 0 && c >= 0 && e >= 0;
         setupTimes.push_back(s);
         copyTimes.push_back(c);
+        emptyTimes.push_back(e);
     }
     ForgetInstallations();
     RemoveDirectoryA(kBase);
@@ -122,10 +128,15 @@ int main(int argc, char** argv) {
         std::printf("unattended: a run failed, no figure\n");
         return 1;
     }
-    const double s = bench::Median(setupTimes), c = bench::Median(copyTimes);
-    std::printf("unattended installation as a whole process, median of %d: setup.exe %.0f ms, "
-                "making the folder and copying the same files %.0f ms (fastest: %.0f and %.0f ms)\n",
-                rounds, s, c, bench::Fastest(setupTimes), bench::Fastest(copyTimes));
-    std::printf("unattended ratio: %.2f (goal: at most 1.5) %s\n", s / c, s <= 1.5 * c ? "met" : "MISSED");
+    const double s = bench::Median(setupTimes), c = bench::Median(copyTimes), e = bench::Median(emptyTimes);
+    std::printf("unattended installation as a whole process, median of %d: setup.exe %.1f ms, "
+                "making the folder and copying the same files %.1f ms, a program that only exits %.1f ms "
+                "(fastest: %.1f, %.1f and %.1f ms)\n",
+                rounds, s, c, e, bench::Fastest(setupTimes), bench::Fastest(copyTimes), bench::Fastest(emptyTimes));
+    std::printf("unattended ratio, whole processes: %.2f (goal: at most 1.5) %s\n", s / c,
+                s <= 1.5 * c ? "met" : "MISSED");
+    std::printf("unattended ratio, the work beyond starting a process: (%.1f - %.1f) / (%.1f - %.1f) = %.2f "
+                "(goal: at most 2.0) %s\n",
+                s, e, c, e, (s - e) / (c - e), s - e <= 2.0 * (c - e) ? "met" : "MISSED");
     return 0;
 }

@@ -54,11 +54,6 @@ const char* const InstalledProgram = "\\tarviX.exe";
 // TarviX's run time loads "tarviX" + "." + this as its resource library.
 const char* const ResourceExtension = "DLL";
 
-bool IsFolder(const Text& path) {
-    const DWORD attributes = GetFileAttributesA(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
 // The name under which a manifest entry stays in the folder.
 Text InstalledName(const Text& entry) {
     for (const Rename& r : LanguageFiles)

@@ -227,6 +227,7 @@ private:
     COLORREF TextColour(int index) const;
     const ui::Font& FontOf(int index) const;
     LRESULT ControlColours(HDC dc, HWND control);
+    void EraseBackground(HDC dc);
     void PaintControl(int index, HDC dc);
     void DrawButton(const DRAWITEMSTRUCT& item);
 

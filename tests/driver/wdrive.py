@@ -89,6 +89,14 @@ def unescape(text):
                   {"r": "\r", "n": "\n", "t": "\t"}.get(m.group(1), m.group(1)), text)
 
 
+def wine_environment():
+    """The environment that the Wine helpers (tools/wine-env) give the build
+    tree's programs, for a test that starts wine with settings of its own."""
+    dump = subprocess.run(["sh", "-c", '. "$0" && env -0', os.path.join(SOURCE_DIR, "tools", "wine-env"), BUILD_DIR],
+                          check=True, capture_output=True).stdout
+    return dict(entry.split("=", 1) for entry in dump.decode().split("\0") if "=" in entry)
+
+
 def start(exe, *args, cwd=None):
     """Starts a Windows program under Wine in the background; with cwd (a
     Linux folder inside a drive of the prefix) as its current directory."""

@@ -70,7 +70,7 @@ def main():
         check_elevated(program, objdump)
     # setup.exe binds the window, drawing, component-object and shell
     # libraries at their first call: a run that shows nothing never loads
-    # them. A function of theirs missing from installer/LateImports.h would
+    # them. A function of theirs missing from installer/delayload/ would
     # bring its library back in here.
     check("setup.exe: load-time imports", sorted(n.lower() for n in imports(Image(open(setup, "rb").read()))),
           ["advapi32.dll", "kernel32.dll", "ntdll.dll"])

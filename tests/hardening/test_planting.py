@@ -26,6 +26,7 @@ import test_install as install  # noqa: E402
 HERE = os.path.join(wdrive.BUILD_DIR, "tests", "hardening")
 STANDIN = os.path.join(HERE, "standin.dll")
 PROBE = os.path.join(HERE, "dllsearch_probe.exe")
+DELAYLOAD_PROBE = os.path.join(HERE, "delayload_probe.exe")
 DOWNLOADS = "C:\\hardening-tests\\Downloads"
 TARGET = "C:\\hardening-tests\\Movra\\TarviX"
 SHELL_FOLDERS = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders"
@@ -46,11 +47,9 @@ NOT_JUDGED = {
 
 
 def wine_environment(overrides):
-    """The build tree's Wine environment (tools/wine-env) with the planted
-    names searched natively first."""
-    dump = subprocess.run(["sh", "-c", '. "$0" && env -0', os.path.join(SOURCE_DIR, "tools", "wine-env"),
-                           wdrive.BUILD_DIR], check=True, capture_output=True).stdout
-    env = dict(entry.split("=", 1) for entry in dump.decode().split("\0") if "=" in entry)
+    """The build tree's Wine environment with the planted names searched
+    natively first."""
+    env = wdrive.wine_environment()
     env["WINEDLLOVERRIDES"] += ";" + ",".join(overrides) + "=n,b"
     return env
 
@@ -127,12 +126,20 @@ def planted_installation(f):
     f.check("planted DLLs loaded by the installation", loaded, {})
 
 
+def run_probe(exe, folder, planted, *arguments):
+    """A probe program copied into a planted folder and run there with the
+    planted names searched natively first: its exit code, and its output's
+    lines as {first column: the rest}."""
+    shutil.copy(exe, install.host(folder))
+    run = subprocess.run(["wine", install.host(folder + "\\" + os.path.basename(exe))] + list(arguments),
+                         env=wine_environment(planted), stdin=subprocess.DEVNULL, capture_output=True)
+    return run.returncode, dict(line.split("\t", 1) for line in run.stdout.decode("cp1252").splitlines()
+                                if "\t" in line)
+
+
 def probe(mode, names, folder):
     """dllsearch_probe from a planted folder: {name: module path}."""
-    shutil.copy(PROBE, install.host(folder))
-    run = subprocess.run(["wine", install.host(folder + "\\dllsearch_probe.exe"), mode] + [n + ".dll" for n in names],
-                         env=wine_environment(names), stdin=subprocess.DEVNULL, capture_output=True)
-    return dict(line.split("\t", 1) for line in run.stdout.decode("cp1252").splitlines() if "\t" in line)
+    return run_probe(PROBE, folder, names, mode, *[n + ".dll" for n in names])[1]
 
 
 # The stand-ins that a probe run loads: unlocked, every planted name but the
@@ -170,6 +177,30 @@ def search_order(f):
     install.remove(folder)
 
 
+# Calls of delayload_probe: the exit code (0, ERROR_PROC_NOT_FOUND,
+# ERROR_MOD_NOT_FOUND), and the theme library loaded after the call, if the
+# probe lives to say.
+DELAY_LOADED = [("present", 0, "c:\\windows\\system32\\uxtheme.dll"),
+                ("function", 127, None),
+                ("library", 126, None)]
+
+
+def delay_loading(f):
+    """Delay loading as setup.exe has it, beside a planted theme library and
+    with the search left open: the library is loaded at the first call of one
+    of its functions, and from System32; a function or a library that the
+    system lacks ends the process with the reason as its exit code."""
+    folder = DOWNLOADS + "\\delayload"
+    path = plant(folder, ["uxtheme"])
+    for call, code, after in DELAY_LOADED:
+        got, lines = run_probe(DELAYLOAD_PROBE, folder, ["uxtheme"], call)
+        f.check(call + ": exit code", got, code)
+        f.check(call + ": theme library before the call", lines.get("before"), "not loaded")
+        f.check(call + ": theme library after the call", lines.get("after", "").lower() or None, after)
+    f.check("stand-ins loaded by delay loading", sorted(markers(path)), [])
+    install.remove(folder)
+
+
 def unjudged():
     """The names that cannot be judged, and why. Those that Wine loads at
     process start are planted beside the probe, which locks the search as its
@@ -195,6 +226,7 @@ def main():
     print("planted beside setup.exe and judged:", ", ".join(n + ".dll" for n in JUDGED))
     try:
         search_order(f)
+        delay_loading(f)
         unjudged()
         planted_installation(f)
     finally:

@@ -10,6 +10,7 @@ installation that the upgrade cases start from stays for them. Screenshots
 are kept in BUILD_DIR/screenshots.
 """
 import atexit
+import glob
 import os
 import re
 import shutil
@@ -830,26 +831,31 @@ def read_only():
     private = tempfile.mkdtemp(prefix="tarvix-read-only-")
     os.chmod(private, 0o755)
     nobody = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"]
-    env = ["env", "WINEARCH=win32", "WINEPREFIX=" + os.path.join(private, "prefix"),
-           "HOME=" + os.path.join(private, "home"), "WINEDEBUG=-all", "LC_ALL=C.UTF-8",
-           "WINEDLLOVERRIDES=winemenubuilder.exe=d;mscoree=d;mshtml=d", "DISPLAY=" + wdrive.display()]
+    # To the Wine helpers, copied in, the private folder is a build tree of
+    # that user's: Wine runs there with the test run's environment and fonts.
+    tools = os.path.join(private, "tools")
 
     def cleanup():
-        subprocess.run(nobody + env + ["wineserver", "-k"], stderr=subprocess.DEVNULL)
+        subprocess.run(nobody + ["env", "WINEPREFIX=" + os.path.join(private, "wineprefix"), "wineserver", "-k"],
+                       stderr=subprocess.DEVNULL)
         shutil.rmtree(private, ignore_errors=True)
     atexit.register(cleanup)
-    subprocess.run(["cp", "-a", PREFIX, os.path.join(private, "prefix")], check=True)
+    subprocess.run(["cp", "-a", PREFIX, os.path.join(private, "wineprefix")], check=True)
     # This Wine names its server's folder in a file of the prefix: the copy gets its own.
-    if os.path.lexists(os.path.join(private, "prefix", "wineserver")):
-        os.remove(os.path.join(private, "prefix", "wineserver"))
-    os.makedirs(os.path.join(private, "home"))
+    if os.path.lexists(os.path.join(private, "wineprefix", "wineserver")):
+        os.remove(os.path.join(private, "wineprefix", "wineserver"))
+    os.makedirs(os.path.join(private, "winehome"))
+    os.makedirs(tools)
+    for helper in glob.glob(os.path.join(wdrive.SOURCE_DIR, "tools", "wine*")):
+        shutil.copy(helper, tools)
     for exe in (SETUP, wdrive.WDRIVE):
         shutil.copy(exe, private)
     subprocess.run(["chown", "-R", "65534:65534", private], check=True)
-    PREFIX = os.path.join(private, "prefix")
+    subprocess.run(nobody + [os.path.join(tools, "wineprefix-init"), private], check=True)
+    PREFIX = os.path.join(private, "wineprefix")
     SETUP = os.path.join(private, "setup.exe")
     wdrive.WDRIVE = os.path.join(private, "wdrive.exe")
-    wdrive.WINERUN = nobody + env + ["wine"]
+    wdrive.WINERUN = nobody + ["env", "DISPLAY=" + wdrive.display(), os.path.join(tools, "winerun"), private]
 
     cases = [("a read-only file in the middle of those replaced", ["TARVIX.HLP"], COPY_FAILED),
              ("the folder read-only", [""], COPY_FAILED),

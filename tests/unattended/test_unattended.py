@@ -166,24 +166,39 @@ def verysilent():
         d.regdelete(LOCALES, value_name(folder))
 
         # Showing nothing, setup needs no display: a deployment agent may
-        # start it where there is none.
+        # start it where there is none. Making no shortcut either, it loads
+        # none of the libraries that it binds at their first call.
         bare = BASE + "\\no-display"
-        f.check("with no display: exit code",
-                without_display(SETUP, "/VERYSILENT", "/SUPPRESSMSGBOXES", "/NOICONS", "/DIR=" + bare), 0)
+        code, loaded = without_display(SETUP, "/VERYSILENT", "/SUPPRESSMSGBOXES", "/NOICONS", "/DIR=" + bare)
+        f.check("with no display: exit code", code, 0)
+        f.check("with no display: the trace names the libraries it loaded", "kernel32.dll" in loaded, True)
+        f.check("with no display: window, drawing, common-control, component-object or shell libraries loaded",
+                sorted(loaded & LATE_LIBRARIES), [])
         installation.check_installed(f, bare)
         installation.forget(d, bare)
     remove(BASE)
     f.done()
 
 
-def without_display(*command):
-    """A Windows program's exit code, run with no X display to draw on: the
-    one it is given has no server (the Wine helpers fill in the test run's
-    display only where none is given)."""
-    env = dict(os.environ, DISPLAY=":65535")
+# The libraries that setup loads only at the first call of one of their
+# functions (installer/DelayLoad.cpp).
+LATE_LIBRARIES = {"user32.dll", "gdi32.dll", "comctl32.dll", "ole32.dll", "oleaut32.dll", "shell32.dll"}
+LOADED = re.compile(r'^([0-9a-f]+):[0-9a-f]+:trace:loaddll:\w+ Loaded L"([^"]*)"')
+
+
+def without_display(program, *arguments):
+    """A Windows program's exit code, run with no X display to draw on (the
+    one it is given has no server), and the names of the DLLs that its
+    process loaded, from Wine's trace of them."""
+    env = dict(wdrive.wine_environment(), DISPLAY=":65535", WINEDEBUG="+pid,+loaddll")
     env.pop("WAYLAND_DISPLAY", None)
-    return subprocess.run(wdrive.WINERUN + list(command), env=env, stdin=subprocess.DEVNULL,
-                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode
+    run = subprocess.run(["wine", program] + list(arguments), env=env, stdin=subprocess.DEVNULL,
+                         stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    loads = [m.groups() for m in map(LOADED.match, run.stderr.decode("utf-8", "replace").splitlines()) if m]
+    name = lambda path: path.split("\\")[-1].lower()
+    # Wine's own processes, started with the first program, are traced too.
+    process = next((pid for pid, path in loads if name(path) == name(program)), None)
+    return run.returncode, {name(path) for pid, path in loads if pid == process}
 
 
 def shown(d, window):
