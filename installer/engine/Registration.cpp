@@ -185,18 +185,26 @@ bool StageRegistration(const Text& folder, const Text& key, const CarriedResourc
 bool WriteEntry(const Text& folder, const Text& entryKey, const Text& program, DWORD bytes,
                 RegistryChanges& registry) {
     const Text key = EntryPath(entryKey);
+    const Text name(DisplayName), publisher(Publisher);
     const Text uninstaller = Text("\"") + PathInFolder(folder, UninstallerName) + "\"";
-    const bool written = SetString(registry, key, "DisplayName", DisplayName) &&
-                         SetString(registry, key, "DisplayVersion", PayloadVersion) &&
-                         SetString(registry, key, "Publisher", Publisher) &&
-                         SetString(registry, key, "InstallLocation", folder) &&
-                         SetString(registry, key, "DisplayIcon", program) &&
-                         SetString(registry, key, "UninstallString", uninstaller) &&
-                         SetString(registry, key, "QuietUninstallString", uninstaller + QuietSwitches) &&
-                         SetNumber(registry, key, "EstimatedSize", (bytes + 1023) / 1024) &&
-                         SetNumber(registry, key, "NoModify", 1) && SetNumber(registry, key, "NoRepair", 1);
-    if (written) Log.Write("Write entry", Text("HKEY_CURRENT_USER\\") + key);
-    return written;
+    const Text quiet = uninstaller + QuietSwitches;
+    // A text, or else a number.
+    const struct {
+        const char* name;
+        const Text* text;
+        DWORD number;
+    } values[] = {
+        {"DisplayName", &name, 0},           {"DisplayVersion", &PayloadVersion, 0},
+        {"Publisher", &publisher, 0},        {"InstallLocation", &folder, 0},
+        {"DisplayIcon", &program, 0},        {"UninstallString", &uninstaller, 0},
+        {"QuietUninstallString", &quiet, 0}, {"EstimatedSize", nullptr, (bytes + 1023) / 1024},
+        {"NoModify", nullptr, 1},            {"NoRepair", nullptr, 1},
+    };
+    for (const auto& v : values)
+        if (!(v.text ? SetString(registry, key, v.name, *v.text) : SetNumber(registry, key, v.name, v.number)))
+            return false;
+    Log.Write("Write entry", Text("HKEY_CURRENT_USER\\") + key);
+    return true;
 }
 
 void RemoveOtherEntries(const Text& folder, const Text& ours) {
