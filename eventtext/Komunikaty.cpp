@@ -25,7 +25,7 @@ static_assert(Class000 == 0 && Class010 == 1 && Class011 == 2 && Class100 == 3 &
 static_assert(codeLimit == 1024 && blockCodes == 16 && blockCount == 64, "code / 16 % 64, code % 16");
 static_assert(rowBytes == 5 && classBits == 3 && textNameLimit == 0x2000, "a row: two halfwords, a pair");
 static_assert(sizeof(PresentBits) == 2 * blockCount, "a block's bits: a halfword");
-static_assert(shortestStored == 8 && textWidth == 46, "the record's copy");
+static_assert(shortestStored == 12 && textWidth == 46, "the record's copy");
 
 // Each export puts its class and side beside the code and jumps to the body
 // (a jump, not a call: the body's ret returns to the caller). The request in
@@ -97,15 +97,14 @@ eventText:
 # EAX: the text's length byte in the run. EDI: the kind, written last.
     movzbl _tovrelxRows+4(%edi), %edi
     movzbl _tovrelxKinds(%ebx,%edi,2), %edi
-# The record: spaces over bytes 8-46 (bytes 1-8 are always text); the length
-# byte with the first three characters; then characters 3 onwards eight at a
-# time, and the last eight, which end exactly at the text's end. One branch
-# on the length, at the end of the loop: a text of 8 to 11 characters skips
-# it, one of 46 takes it five times.
+# The record: spaces over bytes 12-46 (bytes 1-12 are always text); the
+# length byte with the first 11 characters; then characters 11 onwards eight
+# at a time, and the last eight, which end exactly at the text's end. One
+# branch on the length, at the end of the loop: a text of 12 to 19
+# characters skips it, one of 46 takes it four times.
     movzbl _tovrelxTexts(%eax), %esi
     leal _tovrelxTexts+1(%eax), %eax
     movl $0x20202020, %ebx
-    movl %ebx, 8(%ecx)
     movl %ebx, 12(%ecx)
     movl %ebx, 16(%ecx)
     movl %ebx, 20(%ecx)
@@ -118,12 +117,16 @@ eventText:
     movl -1(%eax), %ebx
     movb $46, %bl
     movl %ebx, (%ecx)
+    movl 3(%eax), %ebx
+    movl %ebx, 4(%ecx)
+    movl 7(%eax), %ebx
+    movl %ebx, 8(%ecx)
 # EAX, ECX: the last eight characters and their place in the record; ESI
-# counts from character 3 up to them, in steps of eight.
+# counts from character 11 up to them, in steps of eight.
     leal -8(%eax,%esi), %eax
     leal -7(%ecx,%esi), %ecx
     negl %esi
-    addl $11, %esi
+    addl $19, %esi
     jns 2f
 1:  movl (%eax,%esi), %ebx
     movl %ebx, (%ecx,%esi)

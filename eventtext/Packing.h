@@ -1,7 +1,7 @@
 // The event tables in the form the exports read them, built by the compiler.
 //
 // As 47-byte records the 300 texts would take 14,100 bytes. Here every
-// distinct text is stored once, unpadded, behind its length byte (7,548
+// distinct text is stored once, unpadded, behind its length byte (7,562
 // bytes); a row of five bytes holds the class, where each side's text begins
 // and the row's pair of kinds; a code finds its row by one addition, from a
 // table per 16 codes. Everything here runs at compile time only; the
@@ -184,10 +184,10 @@ static_assert(codeCount == 201 && textCount == 285 && charCount == 7261,
 //
 // texts   Every distinct text once: its length byte, then its characters. A
 //         text is named by the place of its first character in the run (1
-//         and up; 0 names none). A text shorter than eight characters is kept
-//         with spaces up to eight, which its record holds anyway: the copy
-//         ends with the text's last eight characters, and so never reaches
-//         back to the length byte.
+//         and up; 0 names none). The five texts shorter than 12 characters
+//         are kept with spaces up to 12, which their records hold anyway: the
+//         copy takes the first 11 characters as they come and ends with the
+//         text's last eight, which then never reach back to the length byte.
 // blocks  The codes 0..1023 in 64 blocks of 16: per block a bit for each of
 //         its codes that has a row, and the slot of the block's first code;
 //         code c has its row at slot firstSlot[c / 16] + c % 16. Blocks are
@@ -199,7 +199,7 @@ static_assert(codeCount == 201 && textCount == 285 && charCount == 7261,
 //         3-15; then the row's pair of kinds.
 // kinds   Per pair: the event's kind, the restore's kind.
 
-inline constexpr unsigned shortestStored = 8;
+inline constexpr unsigned shortestStored = 12;
 inline constexpr unsigned classBits = 3;          // of a side's halfword; the text above them
 inline constexpr unsigned textNameLimit = 1u << (16 - classBits);
 inline constexpr unsigned blockCodes = 16;
