@@ -184,9 +184,9 @@ static_assert(codeCount == 201 && textCount == 285 && charCount == 7261,
 //
 // texts   Every distinct text once: its length byte, then its characters. A
 //         text is named by the place of its first character in the run (1
-//         and up; 0 names none). The five texts shorter than 12 characters
-//         are kept with spaces up to 12, which their records hold anyway: the
-//         copy takes the first 11 characters as they come and ends with the
+//         and up; 0 names none). A text shorter than 12 characters is kept
+//         with spaces up to 12, which its record holds anyway: the copy
+//         takes the first 11 characters as they come and ends with the
 //         text's last eight, which then never reach back to the length byte.
 // blocks  The codes 0..1023 in 64 blocks of 16: per block a bit for each of
 //         its codes that has a row, and the slot of the block's first code;
