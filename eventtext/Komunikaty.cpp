@@ -1,136 +1,160 @@
 // Komunikaty: the fourteen exports of TovrelX.
 //
-// Each export only tags the code with its class and side and jumps to one
-// shared body (a tail jump, not a call: nothing is pushed, and the body's ret
-// returns to the caller). The body looks the code up, writes the record and
-// the kind word, and touches nothing else: no call, no writable data, no
-// stack beyond the registers it saves.
-#define TOVRELX_BUILDING
-#include "TovrelX.h"
+// The exports are written in assembly below: the register convention is
+// TarviX's, every call's cost counts (bench/eventtext/README.md says where it
+// goes), and the image has to hold code and tables in 9,216 bytes. The tables
+// are built by the compiler (Packing.h) and emitted here under C names, which
+// the assembly reads; they are the only data. The code calls nothing, keeps
+// nothing, and writes only the caller's kind word and text record.
 #include "Packing.h"
-
-namespace {
 
 using namespace eventtext;
 
-inline constexpr PackedTexts packed = Pack();
-
-// The request: the code in bits 16-31 (the caller's upper half of EAX is
-// shifted out), the class in bits 0-2, bit 3 set for the restore side.
-enum SideOf : unsigned { event = 0, restore = 8 };
-constexpr unsigned Request(ClassIndex c, SideOf side) { return c | side; }
-
-__attribute__((regparm(3), noinline)) void EventText(unsigned request, unsigned short* kind,
-                                                    unsigned char* text);
-
-} // namespace
-
-// The stubs come before the body so that their jumps are short ones.
 extern "C" {
-
-TOVRELX_EXPORT void ZdarzK000(unsigned short code, unsigned short* kind, unsigned char* text) { EventText(unsigned(code) << 16 | Request(Class000, event), kind, text); }
-TOVRELX_EXPORT void ZdaRe000(unsigned short code, unsigned short* kind, unsigned char* text)  { EventText(unsigned(code) << 16 | Request(Class000, restore), kind, text); }
-TOVRELX_EXPORT void ZdarzK010(unsigned short code, unsigned short* kind, unsigned char* text) { EventText(unsigned(code) << 16 | Request(Class010, event), kind, text); }
-TOVRELX_EXPORT void ZdaRe010(unsigned short code, unsigned short* kind, unsigned char* text)  { EventText(unsigned(code) << 16 | Request(Class010, restore), kind, text); }
-TOVRELX_EXPORT void ZdarzK011(unsigned short code, unsigned short* kind, unsigned char* text) { EventText(unsigned(code) << 16 | Request(Class011, event), kind, text); }
-TOVRELX_EXPORT void ZdaRe011(unsigned short code, unsigned short* kind, unsigned char* text)  { EventText(unsigned(code) << 16 | Request(Class011, restore), kind, text); }
-TOVRELX_EXPORT void ZdarzK100(unsigned short code, unsigned short* kind, unsigned char* text) { EventText(unsigned(code) << 16 | Request(Class100, event), kind, text); }
-TOVRELX_EXPORT void ZdaRe100(unsigned short code, unsigned short* kind, unsigned char* text)  { EventText(unsigned(code) << 16 | Request(Class100, restore), kind, text); }
-TOVRELX_EXPORT void ZdarzK101(unsigned short code, unsigned short* kind, unsigned char* text) { EventText(unsigned(code) << 16 | Request(Class101, event), kind, text); }
-TOVRELX_EXPORT void ZdaRe101(unsigned short code, unsigned short* kind, unsigned char* text)  { EventText(unsigned(code) << 16 | Request(Class101, restore), kind, text); }
-TOVRELX_EXPORT void ZdarzK110(unsigned short code, unsigned short* kind, unsigned char* text) { EventText(unsigned(code) << 16 | Request(Class110, event), kind, text); }
-TOVRELX_EXPORT void ZdaRe110(unsigned short code, unsigned short* kind, unsigned char* text)  { EventText(unsigned(code) << 16 | Request(Class110, restore), kind, text); }
-TOVRELX_EXPORT void ZdarzK111(unsigned short code, unsigned short* kind, unsigned char* text) { EventText(unsigned(code) << 16 | Request(Class111, event), kind, text); }
-TOVRELX_EXPORT void ZdaRe111(unsigned short code, unsigned short* kind, unsigned char* text)  { EventText(unsigned(code) << 16 | Request(Class111, restore), kind, text); }
-
-} // extern "C"
-
-namespace {
-
-// The record is read and written four characters at a time, unaligned.
-typedef unsigned Chars4 __attribute__((aligned(1), may_alias));
-
-inline void Put(unsigned char* at, unsigned four) { *reinterpret_cast<Chars4*>(at) = four; }
-inline unsigned Take(const unsigned char* at) { return *reinterpret_cast<const Chars4*>(at); }
-inline unsigned Take(const char* at) { return *reinterpret_cast<const Chars4*>(at); }
-
-// Enumerators rather than variables: nothing of them reaches the image.
-enum Fours : unsigned {
-    fourSpaces = 0x20202020,
-    knownHead = 0x20202000 | textWidth,  // length byte, three spaces
-    fourMarks = 0x3F3F3F3F,              // "????"
-    unknownHead = 0x3F3F3F00 | 10,       // length byte, "???"
-};
-
-// The unknown result: length 10 and ten question marks, 11 bytes; the rest
-// of the caller's buffer keeps what it held.
-inline void WriteUnknown(unsigned short* kind, unsigned char* text)
-{
-    Put(text, unknownHead);
-    Put(text + 4, fourMarks);
-    Put(text + 7, fourMarks);
-    *kind = 0;
+extern constexpr TextRun tovrelxTexts = PackTexts();
+extern constexpr RowTable tovrelxRows = PackRows();
+extern constexpr PresentBits tovrelxPresent = PackPresent();
+extern constexpr FirstSlots tovrelxFirstSlots = PackFirstSlots();
+extern constexpr KindTable tovrelxKinds = PackKinds();
 }
 
-// A known text: all 47 bytes, four at a time. The length byte and spaces go
-// over the whole record first, then the characters over them: whole groups of
-// four, and one last group that ends exactly at the text's end, so that the
-// spaces after the text stay as they are.
-inline void WriteKnown(const char* chars, unsigned kindValue, unsigned short* kind,
-                       unsigned char* text)
-{
-    unsigned spaces = fourSpaces;
-    asm("" : "+r"(spaces));  // one register for eleven stores, not eleven immediates
-    Put(text, knownHead);
-#pragma GCC unroll 10
-    for (unsigned at = 4; at < 44; at += 4)
-        Put(text + at, spaces);
-    Put(text + 43, spaces);
+// Numbers written into the code below as they stand.
+static_assert(Class000 == 0 && Class010 == 1 && Class011 == 2 && Class100 == 3 && Class101 == 4 &&
+                  Class110 == 5 && Class111 == 6,
+              "the exports' class numbers");
+static_assert(codeLimit == 1024 && blockCodes == 16 && blockCount == 64, "code / 16 % 64, code % 16");
+static_assert(rowBytes == 5 && classBits == 3 && textNameLimit == 0x2000, "a row: two halfwords, a pair");
+static_assert(sizeof(PresentBits) == 2 * blockCount, "a block's bits: a halfword");
+static_assert(shortestStored == 12 && textWidth == 46, "the record's copy");
 
-    unsigned length = static_cast<unsigned char>(chars[-1]);
-    unsigned char* to = text + 1;
-    unsigned char* const lastGroup = to + length - 4;
-    for (const char* from = chars; to < lastGroup; to += 4, from += 4)
-        Put(to, Take(from));
-    Put(lastGroup, Take(chars + length - 4));
-    *kind = static_cast<unsigned short>(kindValue);
-}
+// Each export puts its class and side beside the code and jumps to the body
+// (a jump, not a call: the body's ret returns to the caller). The request in
+// EAX: the code in bits 16-31 (the shift drops the caller's upper half and
+// clears AL), the class in bits 0-2, bit 3 set for the restore side.
+//
+// The body needs no count of bits and no branch but the loop over the text
+// and the one for the unknown result (see Packing.h for the tables).
+asm(R"(
+    .text
+    .macro export name, request
+    .globl _\name
+_\name:
+    shll $16, %eax
+    movb $\request, %al
+    jmp eventText
+    .endm
 
-// Rows of the codes below `code` in its word of the bitmap: the set bits below
-// its bit, counted by hand (not every i686 has a popcount instruction, and
-// __builtin_popcount would call into libgcc).
-inline unsigned RowsBefore(unsigned word, unsigned code)
-{
-    unsigned below = word & ((1u << code % 32) - 1);
-    below = below - (below >> 1 & 0x55555555);
-    below = (below & 0x33333333) + (below >> 2 & 0x33333333);
-    below = (below + (below >> 4)) & 0x0F0F0F0F;
-    return below * 0x01010101 >> 24;
-}
+    export ZdarzK000, 0
+    export ZdaRe000,  8
+    export ZdarzK010, 1
+    export ZdaRe010,  9
+    export ZdarzK011, 2
+    export ZdaRe011,  10
+    export ZdarzK100, 3
+    export ZdaRe100,  11
+    export ZdarzK101, 4
+    export ZdaRe101,  12
+    export ZdarzK110, 5
+    export ZdaRe110,  13
+    export ZdarzK111, 6
+    export ZdaRe111,  14
 
-// The restore side lies 18 bits above the event side: two bytes on, and two
-// bits further.
-static_assert(restoreSide - eventSide == 16 + 2, "side offsets");
-
-void EventText(unsigned request, unsigned short* kind, unsigned char* text)
-{
-    unsigned code = request >> 16;
-    unsigned word = code / 32 % (codeLimit / 32);  // any word for codes above 1023: see known
-    unsigned bits = packed.present[word];
-    const unsigned char* row = packed.rows + rowBytes * (packed.rowsBelow[word] + RowsBefore(bits, code));
-    unsigned restoring = request / restore & 1;
-    unsigned side = Take(row + 2 * restoring) >> (eventSide + 2 * restoring) & sideMask;
-    unsigned start = side & startMask;
-    // One test for the four ways of having no text: a code above 1023, no row
-    // for the code, a row of another class, no text on this side.
-    bool known = (code < codeLimit) & (bits >> code % 32 & 1) & ((*row & 7) == (request & 7))
-                 & (start != 0);
-    if (!known)
-        return WriteUnknown(kind, text);
-    WriteKnown(packed.texts + start, KindOf(side >> startBits), kind, text);
-}
-
-} // namespace
+# EAX: the request; EDX: the kind word; ECX: the text record.
+eventText:
+    pushl %ebx
+    pushl %esi
+    pushl %edi
+# The code's slot: firstSlot[code / 16 % 64] + code % 16. A code above 1023
+# lands in some block too; the test below turns it away.
+    movl %eax, %esi
+    shrl $20, %esi
+    andl $63, %esi
+    movzbl _tovrelxFirstSlots(%esi), %edi
+    movl %eax, %ebx
+    shrl $16, %ebx
+    andl $15, %ebx
+    addl %ebx, %edi
+    leal (%edi,%edi,4), %edi
+# ESI: all ones if the code has a row, else 0.
+    movzwl _tovrelxPresent(%esi,%esi), %esi
+    btl %ebx, %esi
+    sbbl %esi, %esi
+# EBX: the side, 0 or 1. The side's halfword holds the row's class and the
+# side's text; XORed with the request's class and the code's bits above the
+# tenth and turned right by three, it leaves the text in bits 0-12 and any
+# difference above them. One test then finds all four ways of having no
+# text: a code above 1023, no row, a row of another class, none on the side.
+    movl %eax, %ebx
+    shrl $3, %ebx
+    andl $1, %ebx
+    andl $0xFC000007, %eax
+    xorw _tovrelxRows(%edi,%ebx,2), %ax
+    rorl $3, %eax
+    andl %esi, %eax
+    decl %eax
+    cmpl $0x1FFF, %eax
+    jae 9f
+# EAX: the text's length byte in the run. EDI: the kind, written last.
+    movzbl _tovrelxRows+4(%edi), %edi
+    movzbl _tovrelxKinds(%ebx,%edi,2), %edi
+# The record: spaces over bytes 12-46 (bytes 1-12 are always text); the
+# length byte with the first 11 characters; then characters 11 onwards eight
+# at a time, and the last eight, which end exactly at the text's end. One
+# branch on the length, at the end of the loop: a text of 12 to 19
+# characters skips it, one of 46 takes it four times.
+    movzbl _tovrelxTexts(%eax), %esi
+    leal _tovrelxTexts+1(%eax), %eax
+    movl $0x20202020, %ebx
+    movl %ebx, 12(%ecx)
+    movl %ebx, 16(%ecx)
+    movl %ebx, 20(%ecx)
+    movl %ebx, 24(%ecx)
+    movl %ebx, 28(%ecx)
+    movl %ebx, 32(%ecx)
+    movl %ebx, 36(%ecx)
+    movl %ebx, 40(%ecx)
+    movl %ebx, 43(%ecx)
+    movl -1(%eax), %ebx
+    movb $46, %bl
+    movl %ebx, (%ecx)
+    movl 3(%eax), %ebx
+    movl %ebx, 4(%ecx)
+    movl 7(%eax), %ebx
+    movl %ebx, 8(%ecx)
+# EAX, ECX: the last eight characters and their place in the record; ESI
+# counts from character 11 up to them, in steps of eight.
+    leal -8(%eax,%esi), %eax
+    leal -7(%ecx,%esi), %ecx
+    negl %esi
+    addl $19, %esi
+    jns 2f
+1:  movl (%eax,%esi), %ebx
+    movl %ebx, (%ecx,%esi)
+    movl 4(%eax,%esi), %ebx
+    movl %ebx, 4(%ecx,%esi)
+    addl $8, %esi
+    js 1b
+2:  movl (%eax), %ebx
+    movl %ebx, (%ecx)
+    movl 4(%eax), %ebx
+    movl %ebx, 4(%ecx)
+    movw %di, (%edx)
+    popl %edi
+    popl %esi
+    popl %ebx
+    ret
+# The unknown result: length 10 and ten question marks, 11 bytes; the rest of
+# the record keeps what it held. Kind 0.
+9:  movl $0x3F3F3F0A, (%ecx)
+    movl $0x3F3F3F3F, 4(%ecx)
+    movl $0x3F3F3F3F, 7(%ecx)
+    xorl %ebx, %ebx
+    movw %bx, (%edx)
+    popl %edi
+    popl %esi
+    popl %ebx
+    ret
+)");
 
 // The loader's entry: nothing to set up or tear down.
 extern "C" int __stdcall DllEntry(void*, unsigned long, void*) { return 1; }

@@ -1,12 +1,12 @@
 // The event tables in the form the exports read them, built by the compiler.
 //
 // As 47-byte records the 300 texts would take 14,100 bytes. Here every
-// distinct text is stored once, unpadded, behind its length byte (7,546
-// bytes); a row of five bytes holds the class and, for each side, where its
-// text begins and its kind; a bitmap over the ten-bit codes with a running
-// count per 32 codes finds a code's row without a search. Everything here
-// runs at compile time only; the variables are inline so that none of the
-// tables as written is emitted into the image, only the packed form.
+// distinct text is stored once, unpadded, behind its length byte (7,562
+// bytes); a row of five bytes holds the class, where each side's text begins
+// and the row's pair of kinds; a code finds its row by one addition, from a
+// table per 16 codes. Everything here runs at compile time only; the
+// variables are inline so that none of the tables as written is emitted into
+// the image, only the packed form (Komunikaty.cpp emits it).
 #ifndef TOVRELX_PACKING_H
 #define TOVRELX_PACKING_H
 
@@ -62,10 +62,7 @@ constexpr bool Same(const char* a, const char* b)
     return *a == *b;
 }
 
-// The kind words that occur are 0..13 and 30..32: five bits, the upper three
-// values stored as 14..16.
-constexpr unsigned KindCode(unsigned kind) { return kind < 14 ? kind : kind - 16; }
-constexpr unsigned KindOf(unsigned code) { return code < 14 ? code : code + 16; }
+// The kind words that occur are 0..13 and 30..32.
 constexpr bool Storable(unsigned kind) { return kind < 14 || (kind >= 30 && kind <= 32); }
 
 // Characters that a text may hold: TarviX shows them as they are, and finds
@@ -182,81 +179,208 @@ static_assert(codeCount == 201 && textCount == 285 && charCount == 7261,
               "event tables: number of codes, texts or characters");
 
 // --- The packed form --------------------------------------------------------
+//
+// Four tables, read by the exports' code in Komunikaty.cpp:
+//
+// texts   Every distinct text once: its length byte, then its characters. A
+//         text is named by the place of its first character in the run (1
+//         and up; 0 names none). A text shorter than 12 characters is kept
+//         with spaces up to 12, which its record holds anyway: the copy
+//         takes the first 11 characters as they come and ends with the
+//         text's last eight, which then never reach back to the length byte.
+// blocks  The codes 0..1023 in 64 blocks of 16: per block a bit for each of
+//         its codes that has a row, and the slot of the block's first code;
+//         code c has its row at slot firstSlot[c / 16] + c % 16. Blocks are
+//         laid over each other wherever their codes fall into each other's
+//         gaps, so that the slots are hardly more than the rows, and a code
+//         finds its row by one addition instead of counting the rows below it.
+// rows    Five bytes a slot: a halfword for each side (the event at 0, the
+//         restore at 2), the class in bits 0-2 and the side's text in bits
+//         3-15; then the row's pair of kinds.
+// kinds   Per pair: the event's kind, the restore's kind.
 
-// A text: its length byte, then its characters, in one run of all texts. A
-// side of a row: bits 0-12 where the text's characters begin (0: the unknown
-// result), bits 13-17 the kind code. A row, five bytes: bits 0-2 the class,
-// the event side from bit 3, the restore side from bit 21.
-inline constexpr unsigned sideBits = 18;
-inline constexpr unsigned sideMask = (1u << sideBits) - 1;
-inline constexpr unsigned startBits = 13;
-inline constexpr unsigned startMask = (1u << startBits) - 1;
+inline constexpr unsigned shortestStored = 12;
+inline constexpr unsigned classBits = 3;          // of a side's halfword; the text above them
+inline constexpr unsigned textNameLimit = 1u << (16 - classBits);
+inline constexpr unsigned blockCodes = 16;
+inline constexpr unsigned blockCount = codeLimit / blockCodes;
 inline constexpr unsigned rowBytes = 5;
-inline constexpr unsigned eventSide = 3;                  // bit of the event side in a row
-inline constexpr unsigned restoreSide = eventSide + sideBits;
-inline constexpr unsigned storeSize = textCount + charCount;
-static_assert(storeSize <= startMask && restoreSide + sideBits <= 8 * rowBytes, "row layout");
 
-struct PackedTexts {
-    char texts[storeSize] = {};
-    // One row more than there are codes, and two bytes for the last side's
-    // four-byte read: a lookup may read the row after the last before it
-    // knows that its code has none.
-    unsigned char rows[rowBytes * (codeCount + 1) + 2] = {};
-    unsigned present[codeLimit / 32] = {};        // bit c%32 of word c/32: code c has a row
-    unsigned char rowsBelow[codeLimit / 32] = {}; // rows of the codes below 32 * word
-};
-static_assert(codeCount < 256, "row numbers are bytes");
-
-// Where each distinct text's characters begin in the store.
-struct TextStarts {
-    unsigned start[textCount] = {};
-};
-
-constexpr TextStarts Starts()
+constexpr unsigned StoredLength(const char* text)
 {
-    TextStarts s;
-    for (unsigned n = 0, at = 0; n < textCount; ++n) {
-        s.start[n] = at + 1;
-        at += 1 + Length(distinct.text[n]);
-    }
-    return s;
-}
-inline constexpr TextStarts starts = Starts();
-
-constexpr unsigned PackSide(const Side& s)
-{
-    return s.text ? starts.start[distinct.Number(s.text) - 1] | KindCode(s.kind) << startBits : 0;
+    return Length(text) < shortestStored ? shortestStored : Length(text);
 }
 
-constexpr PackedTexts Pack()
+// Where each distinct text's characters begin in the run.
+struct TextPlaces {
+    unsigned place[textCount] = {};
+    unsigned size = 0;  // of the whole run
+};
+
+constexpr TextPlaces PlaceTexts()
 {
-    PackedTexts p;
+    TextPlaces p;
     for (unsigned n = 0; n < textCount; ++n) {
-        const char* t = distinct.text[n];
-        unsigned at = starts.start[n];
-        p.texts[at - 1] = static_cast<char>(Length(t));
-        for (unsigned i = 0; t[i]; ++i)
-            p.texts[at + i] = t[i];
-    }
-    unsigned row = 0;
-    for (unsigned code = 0; code < codeLimit; ++code) {
-        if (code % 32 == 0)
-            p.rowsBelow[code / 32] = static_cast<unsigned char>(row);
-        for (unsigned c = 0; c < classCount; ++c)
-            for (unsigned i = 0; i < classes[c].count; ++i) {
-                const Row& r = classes[c].rows[i];
-                if (r.code != code)
-                    continue;
-                p.present[code / 32] |= 1u << code % 32;
-                unsigned long long bits = c | static_cast<unsigned long long>(PackSide(r.event)) << eventSide
-                                            | static_cast<unsigned long long>(PackSide(r.restore)) << restoreSide;
-                for (unsigned b = 0; b < rowBytes; ++b)
-                    p.rows[rowBytes * row + b] = static_cast<unsigned char>(bits >> 8 * b);
-                ++row;
-            }
+        p.place[n] = p.size + 1;
+        p.size += 1 + StoredLength(distinct.text[n]);
     }
     return p;
+}
+inline constexpr TextPlaces places = PlaceTexts();
+static_assert(places.size < textNameLimit, "a text's place fits beside the class");
+
+constexpr unsigned NameOf(const Side& s) { return s.text ? places.place[distinct.Number(s.text) - 1] : 0; }
+
+// The blocks, the fullest first, each at the lowest slot where its codes
+// take only free slots.
+struct BlockLayout {
+    unsigned short present[blockCount] = {};
+    unsigned char firstSlot[blockCount] = {};
+    unsigned slots = 0;  // reached by some code of 0..1023, with a row or not
+};
+
+constexpr unsigned Bits(unsigned x)
+{
+    unsigned n = 0;
+    for (; x; x &= x - 1)
+        ++n;
+    return n;
+}
+
+constexpr bool Fits(unsigned present, unsigned first, const bool* taken)
+{
+    for (unsigned o = 0; o < blockCodes; ++o)
+        if (present >> o & 1 && taken[first + o])
+            return false;
+    return true;
+}
+
+constexpr BlockLayout LayBlocks()
+{
+    BlockLayout b;
+    for (const EventClass& c : classes)
+        for (unsigned i = 0; i < c.count; ++i)
+            b.present[c.rows[i].code / blockCodes] |= 1u << c.rows[i].code % blockCodes;
+    bool taken[codeCount + blockCodes] = {};
+    for (unsigned fill = blockCodes; fill > 0; --fill)
+        for (unsigned k = 0; k < blockCount; ++k) {
+            if (Bits(b.present[k]) != fill)
+                continue;
+            unsigned first = 0;
+            while (!Fits(b.present[k], first, taken))
+                ++first;
+            for (unsigned o = 0; o < blockCodes; ++o)
+                if (b.present[k] >> o & 1)
+                    taken[first + o] = true;
+            b.firstSlot[k] = static_cast<unsigned char>(first);
+        }
+    for (unsigned k = 0; k < blockCount; ++k)
+        if (b.firstSlot[k] + blockCodes > b.slots)
+            b.slots = b.firstSlot[k] + blockCodes;
+    return b;
+}
+inline constexpr BlockLayout blocks = LayBlocks();
+static_assert(blocks.slots - blockCodes < 256, "a block's first slot is a byte");
+
+// The pairs of kinds that rows carry, in the order they first occur.
+struct KindPairs {
+    unsigned char kinds[2 * codeCount] = {};  // event, restore
+    unsigned count = 0;
+
+    constexpr unsigned Number(const Row& r) const  // 0-based; count: not there
+    {
+        unsigned n = 0;
+        while (n < count && (kinds[2 * n] != r.event.kind || kinds[2 * n + 1] != r.restore.kind))
+            ++n;
+        return n;
+    }
+};
+
+constexpr KindPairs CollectPairs()
+{
+    KindPairs p;
+    for (const EventClass& c : classes)
+        for (unsigned i = 0; i < c.count; ++i)
+            if (p.Number(c.rows[i]) == p.count) {
+                p.kinds[2 * p.count] = static_cast<unsigned char>(c.rows[i].event.kind);
+                p.kinds[2 * p.count + 1] = static_cast<unsigned char>(c.rows[i].restore.kind);
+                ++p.count;
+            }
+    return p;
+}
+inline constexpr KindPairs pairs = CollectPairs();
+static_assert(pairs.count <= 256, "a row names its pair in a byte");
+
+// The emitted tables: each its own object, so that the code can name it.
+struct TextRun {
+    char bytes[places.size] = {};
+};
+struct RowTable {
+    unsigned char bytes[rowBytes * blocks.slots] = {};
+};
+struct PresentBits {
+    unsigned short block[blockCount] = {};
+};
+struct FirstSlots {
+    unsigned char block[blockCount] = {};
+};
+struct KindTable {
+    unsigned char pair[2 * pairs.count] = {};
+};
+
+constexpr TextRun PackTexts()
+{
+    TextRun t;
+    for (unsigned n = 0; n < textCount; ++n) {
+        const char* text = distinct.text[n];
+        unsigned at = places.place[n];
+        t.bytes[at - 1] = static_cast<char>(StoredLength(text));
+        for (unsigned i = 0; i < StoredLength(text); ++i)
+            t.bytes[at + i] = i < Length(text) ? text[i] : ' ';
+    }
+    return t;
+}
+
+constexpr RowTable PackRows()
+{
+    RowTable t;
+    for (unsigned c = 0; c < classCount; ++c)
+        for (unsigned i = 0; i < classes[c].count; ++i) {
+            const Row& r = classes[c].rows[i];
+            unsigned char* row = t.bytes + rowBytes * (blocks.firstSlot[r.code / blockCodes] + r.code % blockCodes);
+            unsigned event = c | NameOf(r.event) << classBits;
+            unsigned restore = c | NameOf(r.restore) << classBits;
+            row[0] = static_cast<unsigned char>(event);
+            row[1] = static_cast<unsigned char>(event >> 8);
+            row[2] = static_cast<unsigned char>(restore);
+            row[3] = static_cast<unsigned char>(restore >> 8);
+            row[4] = static_cast<unsigned char>(pairs.Number(r));
+        }
+    return t;
+}
+
+constexpr PresentBits PackPresent()
+{
+    PresentBits t;
+    for (unsigned k = 0; k < blockCount; ++k)
+        t.block[k] = blocks.present[k];
+    return t;
+}
+
+constexpr FirstSlots PackFirstSlots()
+{
+    FirstSlots t;
+    for (unsigned k = 0; k < blockCount; ++k)
+        t.block[k] = blocks.firstSlot[k];
+    return t;
+}
+
+constexpr KindTable PackKinds()
+{
+    KindTable t;
+    for (unsigned i = 0; i < 2 * pairs.count; ++i)
+        t.pair[i] = pairs.kinds[i];
+    return t;
 }
 
 } // namespace eventtext

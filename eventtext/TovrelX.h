@@ -5,15 +5,12 @@
 // convention is the one TarviX calls with: code in AX (the upper half of
 // EAX is ignored), kind word address in EDX, text record address in ECX;
 // EBX, ESI, EDI and EBP are preserved; plain ret. GCC's regparm(3) on i686
-// gives exactly that.
+// gives exactly that. These are the declarations a caller imports; the
+// library itself implements the fourteen in assembly (Komunikaty.cpp).
 #ifndef TOVRELX_H
 #define TOVRELX_H
 
-#ifdef TOVRELX_BUILDING
-#define TOVRELX_EXPORT __attribute__((regparm(3)))
-#else
 #define TOVRELX_EXPORT __declspec(dllimport) __attribute__((regparm(3)))
-#endif
 
 #ifdef __cplusplus
 extern "C" {

@@ -9,9 +9,15 @@
 // floor function that stands in for its export, so that the two runs differ
 // only in the work inside the call. (Under an emulator, a call site that
 // goes to fourteen targets costs far more than one that always goes to the
-// same: the last line shows that part for reference.) Floor and library are
+// same: a line shows that part for reference.) Floor and library are
 // measured in turns, many short runs each, and the fastest run of each
 // counts: an emulator and a shared machine only ever add time.
+//
+// The last line, for reference, runs the same calls in export order, code
+// by code, so that each call goes where the one before it went: what the
+// processor sees when it predicts the target of every call, as some do for
+// the shuffled mix, which repeats in every round. There the floor is little
+// more than its stores and the library's own work stands out (README.md).
 #include "Floor.h"
 #include "TovrelX.h"
 
@@ -34,7 +40,7 @@ struct Call {
 };
 
 constexpr unsigned maxCalls = 14 * 1024 + 14 * 1024 / 10;
-Call mix[maxCalls], floorMix[maxCalls], oneFloorMix[maxCalls];
+Call mix[maxCalls], floorMix[maxCalls], oneFloorMix[maxCalls], orderedMix[maxCalls], orderedFloorMix[maxCalls];
 unsigned callCount, knownCount;
 
 bool Known(Export fn, unsigned code)
@@ -45,8 +51,9 @@ bool Known(Export fn, unsigned code)
     return text[0] == 46;
 }
 
-// The same calls three times over: to the library, to the floor function
-// standing in for each export, and to one floor function for all.
+// The same calls to the library, to the floor function standing in for each
+// export, and to one floor function for all; and the first two in the order
+// they were found, export by export.
 void BuildMix()
 {
     unsigned exportOf[maxCalls];
@@ -61,6 +68,10 @@ void BuildMix()
     for (unsigned i = 0; i < knownCount / 10; ++i) {
         exportOf[callCount] = i % 14;
         mix[callCount++] = {library[i % 14], unknownCodes[i % 6]};
+    }
+    for (unsigned i = 0; i < callCount; ++i) {
+        orderedMix[i] = mix[i];
+        orderedFloorMix[i] = {floors[exportOf[i]], mix[i].code};
     }
     unsigned seed = 20240601;
     for (unsigned i = callCount - 1; i > 0; --i) {
@@ -100,10 +111,13 @@ int main()
 {
     BuildMix();
     constexpr unsigned turns = 40, rounds = 15;
-    const Call* runs[3] = {floorMix, mix, oneFloorMix};
-    double best[3] = {1e30, 1e30, 1e30};
+    const Call* runs[] = {floorMix, mix, oneFloorMix, orderedFloorMix, orderedMix};
+    constexpr unsigned runCount = sizeof runs / sizeof runs[0];
+    double best[runCount];
+    for (double& b : best)
+        b = 1e30;
     for (unsigned t = 0; t < turns; ++t)
-        for (unsigned k = 0; k < 3; ++k) {
+        for (unsigned k = 0; k < runCount; ++k) {
             double ns = NanosecondsPerCall(runs[k], rounds);
             best[k] = ns < best[k] ? ns : best[k];
         }
@@ -114,5 +128,7 @@ int main()
     std::printf("ratio TovrelX / floor: %.2f (goal: at most 2.00)\n", best[1] / best[0]);
     std::printf("the floor through one function for all calls:          %7.2f ns/call (TovrelX: %.2f of it)\n",
                 best[2], best[1] / best[2]);
+    std::printf("the same calls in export order: floor %.2f ns/call, TovrelX %.2f ns/call, ratio %.2f\n",
+                best[3], best[4], best[4] / best[3]);
     return 0;
 }
