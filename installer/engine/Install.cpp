@@ -7,8 +7,6 @@
 int SetupExitCode;  // set first by ReadCommandLine
 Text PayloadVersion("_____");
 const char DefaultFolder[] = "c:\\Program Files\\Movra\\CALVORA";
-const char ShortcutTarget[] = "\\TarviX.exe";
-const char ShortcutGroup[] = "Movra";
 
 namespace {
 
@@ -46,8 +44,6 @@ const Rename LanguageFiles[] = {
     {"\\TovrelX.nl", "\\TovrelX.dll"},
 };
 
-const char* const LocalesKey = "SOFTWARE\\Borland\\Locales";
-const char* const InstalledProgram = "\\tarviX.exe";
 // TarviX's run time loads "tarviX" + "." + this as its resource library.
 const char* const ResourceExtension = "DLL";
 
