@@ -26,3 +26,31 @@ bool FullFolderName(const char* name, char* chosen) {
     return FullPath(wide, full) <= LongestFolder && full[0] && ToAnsi(full, chosen);
 }
 
+
+namespace {
+
+// `name` as a long, full path without a trailing backslash (a drive's root
+// keeps it), into `longName` (MAX_PATH); its length, 0 when it has none. A
+// name of something that does not exist has no other form and stays full.
+int LongFullPath(const char* name, wchar_t* longName) {
+    wchar_t wide[MAX_PATH], full[MAX_PATH];
+    if (!MultiByteToWideChar(CP_ACP, 0, name, -1, wide, MAX_PATH)) return 0;
+    const DWORD length = FullPath(wide, full);
+    if (!length || length >= MAX_PATH) return 0;
+    const DWORD made = GetLongPathNameW(full, longName, MAX_PATH);
+    if (!made || made >= MAX_PATH) lstrcpyW(longName, full);
+    int n = lstrlenW(longName);
+    if (n > 3 && longName[n - 1] == L'\\') longName[--n] = L'\0';
+    return n;
+}
+
+}  // namespace
+
+bool IsWithinFolder(const char* path, const char* folder) {
+    wchar_t p[MAX_PATH], f[MAX_PATH];
+    const int pn = LongFullPath(path, p), fn = LongFullPath(folder, f);
+    if (!pn || !fn || pn < fn || CompareStringOrdinal(p, fn, f, fn, TRUE) != CSTR_EQUAL) return false;
+    return pn == fn || p[fn] == L'\\' || f[fn - 1] == L'\\';
+}
+
+bool IsSameFolder(const char* a, const char* b) { return IsWithinFolder(a, b) && IsWithinFolder(b, a); }

@@ -23,3 +23,12 @@ bool ToAnsi(const wchar_t* folder, char* ansi);
 // False, with `chosen` empty, for a name that OK refuses: empty, too long to
 // be created, or not written exactly by the ANSI code page.
 bool FullFolderName(const char* name, char* chosen);
+
+// `path` is `folder` itself or lies below it. Both are compared as long, full
+// paths (the short 8.3 names of what exists made long), letter case folded
+// as the file system folds it: one folder has one name here, however it was
+// typed.
+bool IsWithinFolder(const char* path, const char* folder);
+
+// Two names of one folder, compared as IsWithinFolder compares them.
+bool IsSameFolder(const char* a, const char* b);
