@@ -11,6 +11,7 @@ enum ExitCode : int {
     ExitSucceeded  = 0,  // installed, or removed
     ExitNotStarted = 1,  // a bad command line, a log that cannot be written, a missing manifest, /HELP
     ExitCancelled  = 2,  // nothing changed: Cancel, Esc, the close box, a declined licence or question
+    ExitUninstallerLeft = 3,  // removed, all but the uninstaller's own file: no temporary folder to run from
     ExitFailed     = 4,  // a failing step, a folder that cannot be made, no installation to remove
     ExitFilesInUse = 7,  // files in use, and the answer was Cancel
 };

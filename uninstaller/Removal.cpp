@@ -4,8 +4,6 @@
 
 namespace {
 
-bool Exists(const Text& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
-
 // "what: why" for the report.
 Text Because(const Text& what, const char* why) { return what + ": " + why; }
 
