@@ -2,6 +2,7 @@
 #include "FolderChanges.h"
 #include "InstallLog.h"
 #include "MyTools.h"
+#include "engine/Ownership.h"
 #include "engine/Registration.h"
 
 int SetupExitCode;  // set first by ReadCommandLine
@@ -113,13 +114,21 @@ void TellProgress(void* view, int done, int total) { static_cast<InstallView*>(v
 // The extraction, the removal of left-overs and the renames, as one change
 // of the folder: it takes effect only when every file is written and every
 // rename can be made; otherwise every file of the folder stays as it was, and
-// the status names the step that failed.
+// the status names the step that failed. What a killed run left under the
+// names it touches is cleared first, and the user's changes to the earlier
+// files are kept beside them.
 InstallStatus InstallFiles(const Text& folder, InstallView& view) {
     FolderChanges changes;
+    TextList touched, kept;
+    TouchedFiles(folder, touched);
+    changes.ClearLeftOvers(touched);
     if (!ExtractAllFiles(folder, changes, TellProgress, &view)) return CopyFailed;
     for (const char* name : LeftOvers) changes.Remove(PathInFolder(folder, name));
     for (const Rename& r : LanguageFiles) changes.Rename(PathInFolder(folder, r.from), PathInFolder(folder, r.to));
-    switch (changes.Commit()) {
+    KeepChangedFiles(folder, touched, kept);
+    const FolderChanges::Outcome outcome = changes.Commit();
+    if (outcome != FolderChanges::Done) RemoveCopies(kept);
+    switch (outcome) {
     case FolderChanges::Done:           return Installed;
     case FolderChanges::PlacingFailed:  return CopyFailed;
     case FolderChanges::RenamingFailed: return LanguageFailed;
@@ -155,8 +164,7 @@ bool LicenceAccepted(bool (*ask)()) {
     return accepted;
 }
 
-void FilesInUse(const Text& folder, TextList& inUse) {
-    TextList names;  // every file that the installation writes, removes or renames
+void TouchedFiles(const Text& folder, TextList& names) {
     TextList lines;
     Text error;
     if (LoadResourceLines("file_lst", lines, error))
@@ -166,6 +174,13 @@ void FilesInUse(const Text& folder, TextList& inUse) {
         AddOnce(names, PathInFolder(folder, r.from));
         AddOnce(names, PathInFolder(folder, r.to));
     }
+    AddOnce(names, PathInFolder(folder, UninstallerName));
+    AddOnce(names, PathInFolder(folder, RecordName));
+}
+
+void FilesInUse(const Text& folder, TextList& inUse) {
+    TextList names;
+    TouchedFiles(folder, names);
     inUse.Clear();
     for (unsigned i = 0; i < names.Count(); ++i)
         if (IsFileInUse(names[i])) inUse.Add(names[i]);
@@ -173,8 +188,8 @@ void FilesInUse(const Text& folder, TextList& inUse) {
 
 void RunInstallation(const Text& folder, InstallView& view) {
     SetupExitCode = ExitFailed;
-    if (!TargetFolderExists(folder)) return;
-    if (!FilesFree(folder)) return;
+    if (!TargetFolderExists(folder) || !FilesFree(folder) || !UninstallerNamesFree(folder))
+        return RemoveFoldersMade();
 
     view.OnCopying();
     const Text program = PathInFolder(folder, InstalledProgram);
@@ -184,6 +199,7 @@ void RunInstallation(const Text& folder, InstallView& view) {
     if (status == Installed) SetupExitCode = ExitSucceeded;
     Log.Write("Result", folder, status == Installed ? "TARVIX installed successfully." : FailureLine(status));
     if (status != Installed) {
+        RemoveFoldersMade();
         view.OnFailed(FailureLine(status));
         return;
     }

@@ -31,6 +31,10 @@ bool ReadManifest(Text& error);
 // An unattended run accepts the agreement; otherwise `ask` asks the user.
 bool LicenceAccepted(bool (*ask)());
 
+// Every file in `folder` (full paths) that the installation writes, removes
+// or renames, the uninstaller and its record included.
+void TouchedFiles(const Text& folder, TextList& names);
+
 // The files in `folder` that the installation would replace, remove or rename
 // and that another program holds open so that it cannot (full paths, in the
 // order in which the installation meets them). Empty when it may go ahead.

@@ -3,6 +3,7 @@
 #include "InstallRecord.h"
 #include "MyTools.h"
 #include "engine/Install.h"
+#include "engine/Ownership.h"
 
 namespace {
 
@@ -55,8 +56,7 @@ void RecordLinks(InstallRecord& record, const Text& folder) {
 void RecordFoldersMade(InstallRecord& record, const Text& folder) {
     TextList made;
     InstallRecord earlier;
-    if (earlier.Load(PathInFolder(folder, RecordName)) && IsInFolder(earlier.First("folder"), folder) &&
-        IsInFolder(folder, earlier.First("folder"))) {
+    if (LoadEarlierRecord(folder, earlier)) {
         Text path;
         for (unsigned i = 0; i < earlier.Count(); ++i)
             if (earlier.Is(i, "made", &path, 1)) made.Add(path);
