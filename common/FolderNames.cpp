@@ -30,15 +30,28 @@ bool FullFolderName(const char* name, char* chosen) {
 namespace {
 
 // `name` as a long, full path without a trailing backslash (a drive's root
-// keeps it), into `longName` (MAX_PATH); its length, 0 when it has none. A
-// name of something that does not exist has no other form and stays full.
+// keeps it), into `longName` (MAX_PATH); its length, 0 when it has none. The
+// part of it that exists takes its long form; the rest, which has no other
+// form, follows as it stands.
 int LongFullPath(const char* name, wchar_t* longName) {
     wchar_t wide[MAX_PATH], full[MAX_PATH];
     if (!MultiByteToWideChar(CP_ACP, 0, name, -1, wide, MAX_PATH)) return 0;
-    const DWORD length = FullPath(wide, full);
-    if (!length || length >= MAX_PATH) return 0;
-    const DWORD made = GetLongPathNameW(full, longName, MAX_PATH);
-    if (!made || made >= MAX_PATH) lstrcpyW(longName, full);
+    DWORD cut = FullPath(wide, full);
+    if (!cut || cut >= MAX_PATH) return 0;
+    lstrcpyW(wide, full);
+    for (;;) {
+        const DWORD made = GetLongPathNameW(wide, longName, MAX_PATH);
+        if (made && made + lstrlenW(full + cut) < MAX_PATH) {
+            lstrcatW(longName, full + cut);
+            break;
+        }
+        while (cut > 3 && full[cut - 1] != L'\\') --cut;
+        if (cut <= 3) {
+            lstrcpyW(longName, full);
+            break;
+        }
+        wide[--cut] = L'\0';
+    }
     int n = lstrlenW(longName);
     if (n > 3 && longName[n - 1] == L'\\') longName[--n] = L'\0';
     return n;
