@@ -20,8 +20,9 @@ import hashlib
 import os
 import random
 import shutil
-import subprocess
+import signal
 import sys
+import time
 import zlib
 
 sys.dont_write_bytecode = True  # nothing written into the source tree
@@ -405,22 +406,16 @@ def other_products(f, d):
                 has_line(logged(f, log), "Uninstaller's name", folder + "\\" + name, "taken by a file"), True)
 
 
-def killed(f, d, prefix):
-    """Fault 7: an upgrade killed between its two renames leaves every new
-    file placed, each earlier one aside (~old), the resource library renamed
-    but not the event-text library, and a staged file of a run killed still
-    earlier (~new). The next run completes the installation with no
-    left-overs, TarviX starts from it, and its uninstaller then removes the
-    folder whole."""
-    folder = BASE + "\\killed\\CALVORA"
-    ti.forget(d, folder)
-    f.check("killed: earlier edition installed", install(d, SETUP_EARLIER, folder), 0)
+def between_the_renames(d, folder):
+    """What an upgrade killed between its two renames leaves: every new file
+    placed, each earlier one aside (~old), the resource library renamed but
+    not the event-text library; and a staged file (~new) of a run killed
+    still earlier."""
     placed = [e for e in ti.manifest_entries() if e.lower() != "file.lst"]
     for entry in placed:
         path = ti.host(folder + "\\" + entry)
-        final = ti.host(folder + "\\" + ti.RENAMED.get(entry.lower(), entry))
-        if os.path.exists(final) and entry.lower() not in ti.RENAMED:
-            os.rename(final, path + "~old")
+        if entry.lower() not in ti.RENAMED:
+            os.rename(path, path + "~old")
         source = os.path.join(wdrive.DIST_DIR, "TovrelX.dll") if entry.lower() == "tovrelx.nl" else \
             os.path.join(ti.PAYLOAD, entry)
         shutil.copy(source, path)
@@ -428,16 +423,54 @@ def killed(f, d, prefix):
         os.rename(ti.host(folder + "\\" + name), ti.host(folder + "\\" + name) + "~old")
     os.rename(ti.host(folder + "\\tarviX.NL"), ti.host(folder + "\\tarviX.dll"))
     write(folder + "\\C64.def~new", b"half a file")
-    log = new_log("killed")
-    f.check("after the kill: exit code", install(d, SETUP, folder, log), 0)
-    ti.check_upgrade(f, folder, "newer")
-    lines = logged(f, log)
-    f.check("after the kill: the event-text library put back first",
-            has_line(lines, "Restore left-over", folder + "\\TovrelX.dll~old -> "), True)
-    f.check("after the kill: the left-overs gone",
-            [s for s in lines if s[0] == "Remove left-over" and s[1].startswith(folder + "\\C64.def~new")] != [], True)
-    f.check("removed after it: exit code", remove(d, folder, new_log("killed-removed")), 0)
-    f.check("removed after it: the folder gone", os.path.exists(ti.host(BASE + "\\killed")), False)
+
+
+def kill_when(name):
+    """setup.exe over the folder, killed (its Linux process, at once) as
+    soon as `name` appears in it: the commit's moves take milliseconds."""
+    def kill(d, folder):
+        watched = ti.host(folder + "\\" + name)
+        setup = wdrive.start(ti.SETUP, *QUIET, "/NOICONS", "/DIR=" + folder)
+        deadline = time.monotonic() + 60
+        while not os.path.exists(watched) and setup.poll() is None and time.monotonic() < deadline:
+            pass
+        setup.send_signal(signal.SIGKILL)
+        setup.wait()
+        print("killed when %s appeared, leaving: %s" % (name, sorted(n for n in ti.listing(folder) if "~" in n)))
+    return kill
+
+
+# How the earlier run ended: the state it leaves is made as it would be,
+# or setup.exe is killed for real at a moment that it shows in the folder
+# (where it then stands varies from run to run: every state must do).
+KILLS = [
+    ("killed between the two renames", between_the_renames),
+    ("killed while writing the files", kill_when("C64.def~new")),
+    ("killed while putting them in place", kill_when("tarviX.exe~old")),
+]
+
+
+def killed(f, d):
+    """Fault 7: after an upgrade that was killed, the next run completes
+    the installation with no left-overs, TarviX starts from it, and its
+    uninstaller then removes the folder whole."""
+    for number, (what, kill) in enumerate(KILLS):
+        sub = wdrive.Failures()
+        folder = BASE + "\\killed-%d\\CALVORA" % number
+        ti.forget(d, folder)
+        sub.check("earlier edition installed", install(d, SETUP_EARLIER, folder), 0)
+        kill(d, folder)
+        log = new_log("killed-%d" % number)
+        sub.check("the next run: exit code", install(d, SETUP, folder, log), 0)
+        ti.check_upgrade(sub, folder, "newer")
+        if kill == between_the_renames:
+            lines = logged(sub, log)
+            sub.check("the event-text library put back first",
+                      has_line(lines, "Restore left-over", folder + "\\TovrelX.dll~old -> "), True)
+            sub.check("the staged left-over gone", has_line(lines, "Remove left-over", folder + "\\C64.def~new"), True)
+        sub.check("removed after it: exit code", remove(d, folder, new_log("killed-removed-%d" % number)), 0)
+        sub.check("removed after it: the folder gone", os.path.exists(ti.host(BASE + "\\killed-%d" % number)), False)
+        f.items += ["%s: %s" % (what, item) for item in sub.items]
 
 
 def failed_install(f, d):
@@ -470,7 +503,7 @@ def setup():
         before = registry()
         user_changes(f, d)
         other_products(f, d)
-        killed(f, d, prefix)
+        killed(f, d)
         failed_install(f, d)
         tu.restart(f, prefix.temp)
         f.check("the registry as before", registry(), before)
