@@ -77,6 +77,7 @@ Text Staged(const Text& path) { return path + StagedSuffix; }
 Text FolderChanges::Aside(const Text& path) { return path + AsideSuffix; }
 
 FolderChanges::~FolderChanges() {
+    Undo();
     for (unsigned i = 0; i < staged_.Count(); ++i) DeleteFileA(Staged(staged_[i]).c_str());
 }
 
@@ -92,14 +93,20 @@ void FolderChanges::ClearLeftOvers(const TextList& names) {
 }
 
 bool FolderChanges::Stage(const Text& path, const void* data, DWORD size) {
+    return Adopt(path, WriteChecked(Staged(path), data, size));
+}
+
+Text FolderChanges::StagedPath(const Text& path) const { return Staged(path); }
+
+bool FolderChanges::Adopt(const Text& path, bool written) {
+    const DWORD code = written ? ERROR_SUCCESS : GetLastError();
     const Text staged = Staged(path);
-    if (WriteChecked(staged, data, size)) {
+    if (written) {
         staged_.Add(path);
         Log.Write("Write file", staged);
         return true;
     }
     // A short write leaves no code of its own: the disk is full.
-    const DWORD code = GetLastError();
     Log.Failed("Write file", staged, code ? code : ERROR_DISK_FULL);
     DeleteFileA(staged.c_str());
     return false;
@@ -122,6 +129,12 @@ void FolderChanges::Rename(const Text& from, const Text& to) {
 }
 
 FolderChanges::Outcome FolderChanges::Commit() {
+    const Outcome outcome = Apply();
+    if (outcome == Done) Keep();
+    return outcome;
+}
+
+FolderChanges::Outcome FolderChanges::Apply() {
     for (unsigned i = 0; i < staged_.Count(); ++i)
         if (!Place(staged_[i])) {
             Undo();
@@ -133,16 +146,19 @@ FolderChanges::Outcome FolderChanges::Commit() {
             Undo();
             return RenamingFailed;
         }
-    // Everything is in place: what was moved aside can go. Only a file that
-    // another program opened since the check for files in use stays, under
-    // its aside name.
+    return Done;
+}
+
+// Everything is in place: what was moved aside can go. Only a file that
+// another program opened since the check for files in use stays, under its
+// aside name.
+void FolderChanges::Keep() {
     for (unsigned i = 0; i < aside_.Count(); ++i) DeleteFileA(aside_[i].c_str());
     for (unsigned i = 0; i < touched_.Count(); ++i)
         if (DeleteFileA(Aside(touched_[i]).c_str())) Log.Write("Remove left-over", Aside(touched_[i]));
     aside_.Clear();
     movedFrom_.Clear();
     movedTo_.Clear();
-    return Done;
 }
 
 // A staged file to its final name. A read-only file or a folder of that name
@@ -184,7 +200,8 @@ bool FolderChanges::Move(const Text& from, const Text& to, DWORD flags) {
 }
 
 void FolderChanges::Undo() {
-    Log.Write("Undo", "every move of this run, last first", movedTo_.Count() ? "moving back" : "nothing moved");
+    if (!movedTo_.Count()) return;
+    Log.Write("Undo", "every move of this run, last first", "moving back");
     for (unsigned i = movedTo_.Count(); i-- > 0;) MoveFileA(movedTo_[i].c_str(), movedFrom_[i].c_str());
     movedFrom_.Clear();
     movedTo_.Clear();

@@ -9,14 +9,16 @@
 // placement replaces or that a removal takes away is only moved aside, to its
 // name followed by "~old", until everything has succeeded; when a placement
 // or a rename fails, every move of the commit is undone in reverse order.
-// Whatever happens, no staged file and no file moved aside outlives the
-// object. Nothing in it is written under a final name before it is complete.
+// A commit may also be applied first and kept later, so that it is undone
+// when a step after it fails. Whatever happens, no staged file and no file
+// moved aside outlives the object. Nothing in it is written under a final
+// name before it is complete.
 //
 // A run that was killed may have left files under those temporary names.
 // The next run clears them for every name it touches before it writes
 // anything: a staged file goes, and a file moved aside whose name is empty
 // gets it back, so that the folder holds the earlier files whole again; any
-// still aside when its own commit has succeeded go then.
+// still aside when its own changes are kept go then.
 #pragma once
 #include <windows.h>
 #include "Text.h"
@@ -36,11 +38,17 @@ public:
     static Text Aside(const Text& path);
 
     // The full paths of every file that the changes may touch: their
-    // left-overs are cleared now and, once a commit succeeds, again.
+    // left-overs are cleared now and, once the changes are kept, again.
     void ClearLeftOvers(const TextList& names);
     // Writes `size` bytes under the staged name of `path` and checks that the
     // file holds exactly them. False, with nothing left behind, otherwise.
     bool Stage(const Text& path, const void* data, DWORD size);
+    // The staged name of `path`, for a file that the caller writes itself.
+    Text StagedPath(const Text& path) const;
+    // Stages the file that the caller has written under StagedPath(path),
+    // `written` telling whether it could. False, with nothing left behind,
+    // when it could not.
+    bool Adopt(const Text& path, bool written);
     // Deletes a staged file again: it was written only to be checked.
     void Unstage(const Text& path);
     // A file to take away. One that is missing, read-only or in use stays;
@@ -53,12 +61,19 @@ public:
     // Carries out the placements, removals and renames in that order. On a
     // failure the folder is left as it was before the commit.
     Outcome Commit();
+    // Commit, but the changes can still be undone: until Keep or Undo, what
+    // they replaced or removed stays aside. One neither kept nor undone is
+    // undone when the object ends.
+    Outcome Apply();
+    // The applied changes stay: what they moved aside goes.
+    void Keep();
+    // Takes every applied change back, the latest first.
+    void Undo();
 
 private:
     bool Place(const Text& path);
     bool MoveAside(const Text& path);
     bool Move(const Text& from, const Text& to, DWORD flags);
-    void Undo();
 
     TextList staged_, removals_, renamedFrom_, renamedTo_, touched_;
     // Every move that the commit made, for undoing it, and the files moved

@@ -27,43 +27,48 @@ bool FullFolderName(const char* name, char* chosen) {
 }
 
 
-namespace {
-
-// `name` as a long, full path without a trailing backslash (a drive's root
-// keeps it), into `longName` (MAX_PATH); its length, 0 when it has none. The
-// part of it that exists takes its long form; the rest, which has no other
-// form, follows as it stands.
-int LongFullPath(const char* name, wchar_t* longName) {
+void FolderIdentity(const char* folder, wchar_t* identity) {
     wchar_t wide[MAX_PATH], full[MAX_PATH];
-    if (!MultiByteToWideChar(CP_ACP, 0, name, -1, wide, MAX_PATH)) return 0;
-    DWORD cut = FullPath(wide, full);
-    if (!cut || cut >= MAX_PATH) return 0;
+    identity[0] = L'\0';
+    DWORD cut = 0;
+    if (!MultiByteToWideChar(CP_ACP, 0, folder, -1, wide, MAX_PATH) || (cut = FullPath(wide, full)) >= MAX_PATH ||
+        !full[0])
+        return;
+    // The part that exists takes its long form; the rest, which has no
+    // other, follows as it stands.
     lstrcpyW(wide, full);
     for (;;) {
-        const DWORD made = GetLongPathNameW(wide, longName, MAX_PATH);
-        if (made && made + lstrlenW(full + cut) < MAX_PATH) {
-            lstrcatW(longName, full + cut);
+        const DWORD length = GetLongPathNameW(wide, identity, MAX_PATH);
+        if (length && length + lstrlenW(full + cut) < MAX_PATH) {
+            lstrcatW(identity, full + cut);
             break;
         }
         while (cut > 3 && full[cut - 1] != L'\\') --cut;
         if (cut <= 3) {
-            lstrcpyW(longName, full);
+            lstrcpyW(identity, full);
             break;
         }
         wide[--cut] = L'\0';
     }
-    int n = lstrlenW(longName);
-    if (n > 3 && longName[n - 1] == L'\\') longName[--n] = L'\0';
-    return n;
+    // The invariant locale: the same letters on every machine.
+    const int size = lstrlenW(identity);
+    LCMapStringW(LOCALE_INVARIANT, LCMAP_UPPERCASE, identity, size, identity, size);
 }
 
-}  // namespace
+bool SameFolder(const char* a, const char* b) {
+    wchar_t first[MAX_PATH], second[MAX_PATH];
+    FolderIdentity(a, first);
+    FolderIdentity(b, second);
+    return first[0] && lstrcmpW(first, second) == 0;
+}
 
 bool IsWithinFolder(const char* path, const char* folder) {
     wchar_t p[MAX_PATH], f[MAX_PATH];
-    const int pn = LongFullPath(path, p), fn = LongFullPath(folder, f);
-    if (!pn || !fn || pn < fn || CompareStringOrdinal(p, fn, f, fn, TRUE) != CSTR_EQUAL) return false;
+    FolderIdentity(path, p);
+    FolderIdentity(folder, f);
+    const int pn = lstrlenW(p), fn = lstrlenW(f);
+    if (!pn || !fn || pn < fn) return false;
+    for (int i = 0; i < fn; ++i)
+        if (p[i] != f[i]) return false;
     return pn == fn || p[fn] == L'\\' || f[fn - 1] == L'\\';
 }
-
-bool IsSameFolder(const char* a, const char* b) { return IsWithinFolder(a, b) && IsWithinFolder(b, a); }

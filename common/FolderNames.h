@@ -24,11 +24,16 @@ bool ToAnsi(const wchar_t* folder, char* ansi);
 // be created, or not written exactly by the ANSI code page.
 bool FullFolderName(const char* name, char* chosen);
 
-// `path` is `folder` itself or lies below it. Both are compared as long, full
-// paths (the short 8.3 names of what exists made long), letter case folded
-// as the file system folds it: one folder has one name here, however it was
-// typed.
-bool IsWithinFolder(const char* path, const char* folder);
+// What names a folder whatever way it was written, into `identity`
+// (MAX_PATH): its full path in upper case, with every short (8.3) name of
+// the part that exists made long. "c:\PROGRA~1\movra" and
+// "C:\Program Files\Movra" give one identity. Empty when the name gives no
+// full path.
+void FolderIdentity(const char* folder, wchar_t* identity);
 
-// Two names of one folder, compared as IsWithinFolder compares them.
-bool IsSameFolder(const char* a, const char* b);
+// Both names name one folder.
+bool SameFolder(const char* a, const char* b);
+
+// `path` is `folder` itself or lies below it, their identities compared: a
+// file under a folder's short name lies within its long name.
+bool IsWithinFolder(const char* path, const char* folder);

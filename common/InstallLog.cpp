@@ -4,9 +4,33 @@ InstallLog Log;
 
 namespace {
 
-// `text` with every CR and LF as a space: one step, one line.
-void AppendOneLine(Text& line, const Text& text) {
-    for (unsigned i = 0; i < text.size(); ++i) line += text[i] == '\r' || text[i] == '\n' ? ' ' : text[i];
+// `text` with every tab, CR and LF as a space: one step, one line of four
+// fields.
+void AppendOneField(Text& line, const Text& text) {
+    for (unsigned i = 0; i < text.size(); ++i)
+        line += text[i] == '\r' || text[i] == '\n' || text[i] == '\t' ? ' ' : text[i];
+}
+
+// A calendar day as the number yyyymmdd, for telling two apart in order.
+DWORD DayOf(const SYSTEMTIME& t) { return (t.wYear * 100u + t.wMonth) * 100u + t.wDay; }
+
+// The local time now in ISO 8601 with its offset from UTC, into `out` (32
+// bytes or more), followed by a tab. The offset is the difference between
+// the two clocks at this instant, daylight saving included; it needs no
+// 64-bit division, which the programs carry no library for.
+void StampNow(char* out) {
+    FILETIME utc, local;
+    GetSystemTimeAsFileTime(&utc);
+    FileTimeToLocalFileTime(&utc, &local);
+    SYSTEMTIME u, l;
+    FileTimeToSystemTime(&utc, &u);
+    FileTimeToSystemTime(&local, &l);
+    int minutes = (l.wHour * 60 + l.wMinute) - (u.wHour * 60 + u.wMinute);
+    if (DayOf(l) != DayOf(u)) minutes += DayOf(l) > DayOf(u) ? 24 * 60 : -24 * 60;
+    const char sign = minutes < 0 ? '-' : '+';
+    if (minutes < 0) minutes = -minutes;
+    wsprintfA(out, "%04u-%02u-%02uT%02u:%02u:%02u.%03u%c%02u:%02u\t", l.wYear, l.wMonth, l.wDay, l.wHour, l.wMinute,
+              l.wSecond, l.wMilliseconds, sign, minutes / 60, minutes % 60);
 }
 
 // The open file, or nullptr.
@@ -72,17 +96,14 @@ void InstallLog::Close() {
 
 void InstallLog::Write(const char* step, const Text& subject, const char* outcome) {
     if (!IsOpen()) return;
-    SYSTEMTIME now;
-    GetLocalTime(&now);
-    char time[32];
-    wsprintfA(time, "%04u-%02u-%02u %02u:%02u:%02u.%03u\t", now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute,
-              now.wSecond, now.wMilliseconds);
+    char time[40];
+    StampNow(time);
     Text line(time);
-    line += step;
+    AppendOneField(line, step);
     line += '\t';
-    AppendOneLine(line, subject);
+    AppendOneField(line, subject);
     line += '\t';
-    AppendOneLine(line, outcome);
+    AppendOneField(line, outcome);
     line += "\r\n";
     DWORD written;
     WriteFile(file_, line.c_str(), line.size(), &written, nullptr);

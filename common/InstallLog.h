@@ -1,7 +1,10 @@
-// InstallLog: a log of one run, for the person who reads it afterwards. One
-// line per step: the local time, the step, the file, folder or key it acted
+// InstallLog: a log of one run, for the person who reads it afterwards and
+// for the tools that parse it. One line per step, four fields separated by
+// tabs: the local time in ISO 8601 with its offset from UTC
+// (2024-03-01T14:05:09.120+01:00), the step, the file, folder or key it acted
 // on, and the outcome: "ok", a note, or for a failure the system's code and
-// its own words for it. Fields are separated by tabs; every line is written
+// its own words for it. A tab or line break inside a field becomes a space,
+// so every line splits into the same four fields. Every line is written
 // through at once, so a run that is killed still leaves its log.
 #pragma once
 #include <windows.h>
@@ -25,7 +28,8 @@ public:
     bool IsOpen() const { return file_ != nullptr; }
     const Text& Path() const { return path_; }
 
-    // A line; line breaks inside `subject` and `outcome` become spaces.
+    // A line; tabs and line breaks inside `subject` and `outcome` become
+    // spaces.
     // Nothing happens while no file is open.
     void Write(const char* step, const Text& subject, const char* outcome = "ok");
     // A failed step: "error CODE: the system's message".

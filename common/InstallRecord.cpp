@@ -123,16 +123,6 @@ bool FileAsRecorded(const Text& path, const Text& sizeText, const Text& crcText)
            size == wantSize && crc == wantCrc;
 }
 
-Text EntryKeyFor(const Text& folder) {
-    // Upper case as the folder comparisons see it (IsInFolder), by the
-    // system's own library: the window library need not come in for it.
-    Text upper(folder);
-    LCMapStringA(LOCALE_SYSTEM_DEFAULT, LCMAP_UPPERCASE, upper.c_str(), upper.size(), upper.Buffer(upper.size()),
-                 upper.size());
-    return Text("TarviX NL ") + Hex(RtlComputeCrc32(0, reinterpret_cast<const BYTE*>(upper.c_str()),
-                                                      static_cast<INT>(upper.size())));
-}
-
 bool IsInFolder(const Text& path, const Text& folder) {
     const unsigned n = folder.size();
     if (path.size() < n || CompareStringA(LOCALE_SYSTEM_DEFAULT, NORM_IGNORECASE, path.c_str(), n,

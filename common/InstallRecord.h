@@ -72,10 +72,6 @@ bool FileChecksum(const Text& path, DWORD& size, DWORD& crc);
 // CRC-32 given as hex. False also when it cannot be read.
 bool FileAsRecorded(const Text& path, const Text& sizeText, const Text& crcText);
 
-// The entry's key for an install folder: one per folder, whatever the
-// letter case in which the folder was typed.
-Text EntryKeyFor(const Text& folder);
-
 // `path` is `folder` itself or lies below it (letter case aside).
 bool IsInFolder(const Text& path, const Text& folder);
 

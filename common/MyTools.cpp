@@ -27,16 +27,6 @@ int LastDelimiter(const Text& s, const char* delimiters) {
     return last;
 }
 
-// The bytes of the named RCDATA resource of `module`, straight from the
-// loaded image. False when there is no such resource.
-bool ResourceBytes(HMODULE module, const char* name, const void*& data, DWORD& size) {
-    HRSRC info = FindResourceA(module, name, RT_RCDATA);
-    if (!info) return false;
-    size = SizeofResource(module, info);
-    data = LockResource(LoadResource(module, info));
-    return data != nullptr || size == 0;
-}
-
 // Creates every missing folder of `path`, which ends in a backslash or colon,
 // adding those it made to `made` when given. Failures are left for the
 // file's creation inside the folder to show.
@@ -72,6 +62,14 @@ bool ExtractEntries(const Text& folder, const TextList& lines, FolderChanges& ch
 }
 
 }  // namespace
+
+bool ResourceBytes(HMODULE module, const char* name, const void*& data, DWORD& size) {
+    HRSRC info = FindResourceA(module, name, RT_RCDATA);
+    if (!info) return false;
+    size = SizeofResource(module, info);
+    data = LockResource(LoadResource(module, info));
+    return data != nullptr || size == 0;
+}
 
 Text ResourceNameOf(const Text& entry) {
     Text name(entry);

@@ -21,6 +21,10 @@ Text FileBaseName(const Text& path);
 // with it).
 Text FolderOf(const Text& path);
 
+// The bytes of the named RCDATA resource of `module`, straight from the
+// loaded image. False when there is no such resource.
+bool ResourceBytes(HMODULE module, const char* name, const void*& data, DWORD& size);
+
 // Empties `lines` and fills it with the lines of the named RCDATA resource of
 // the program's own module. False, with `error` holding the message, when
 // there is no such resource.

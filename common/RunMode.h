@@ -1,6 +1,7 @@
 // RunMode: how a run of setup or the uninstaller meets the person or the
 // deployment tool that started it: the exit codes, a message box or, with
-// /SUPPRESSMSGBOXES, its default answer, and the log that /LOG asks for.
+// /SUPPRESSMSGBOXES, its default answer, one run of this edition at a time,
+// and the log that /LOG asks for, which both programs write alike.
 #pragma once
 #include <windows.h>
 #include "Switches.h"
@@ -14,6 +15,9 @@ enum ExitCode : int {
     ExitUninstallerLeft = 3,  // removed, all but the uninstaller's own file: no temporary folder to run from
     ExitFailed     = 4,  // a failing step, a folder that cannot be made, no installation to remove
     ExitFilesInUse = 7,  // files in use, and the answer was Cancel
+    // Another setup or uninstaller of this edition is at work: nothing
+    // changed. Windows Installer's code for it, which deployment tools retry.
+    ExitAnotherRunning = 1618,
 };
 
 // The switches that decide who answers.
@@ -27,6 +31,23 @@ extern RunMode Mode;
 // No questions asked: /SILENT or /VERYSILENT.
 inline bool Unattended() { return Mode.silent || Mode.verySilent; }
 
+// What an exit code means, in a program's own words, for the log's last line.
+struct ExitMeaning {
+    int code;
+    const char* meaning;
+};
+
+// Which program runs, for the log's first and last lines.
+struct RunProgram {
+    const char* name;     // "TarviX setup": also the start of a log's name in %TEMP%
+    const char* version;
+    const ExitMeaning* exits;
+    unsigned exitCount;
+};
+
+// The running program's own file, as a full path; empty when it does not fit
+// MAX_PATH.
+Text ProgramPath();
 // The program's file name without its extension: the title of its boxes.
 Text ProgramTitle();
 
@@ -38,6 +59,22 @@ int Ask(const char* text, const char* caption, UINT flags, int defaultAnswer);
 void ReportError(const char* text);
 
 // Opens the log that /LOG asks for: the file given, or without one a new
-// file in %TEMP% whose name begins with `prefix`. True when none is asked
-// for; false, with the system's code, when it cannot be written.
-bool OpenRunLog(const GivenSwitch& log, const char* prefix, DWORD& code);
+// file in %TEMP% whose name begins with the program's name, and writes its
+// first lines: the program, its version and path, the command line and the
+// run mode, the Windows version, the user and their rights, the scope. True
+// when no log is asked for; false, with the system's code, when it cannot be
+// written.
+bool OpenRunLog(const GivenSwitch& log, const RunProgram& program, DWORD& code);
+// The log's last line: the exit code and what it means.
+void EndRunLog(const RunProgram& program, int exitCode);
+
+// Whose installation the run works on, for the log: "per user".
+const char* ScopeName();
+
+// True when no other setup or uninstaller of this edition is running, in
+// any session; this run then counts as the one until it ends. Otherwise it
+// says so (a box, or its default answer) and the run must change nothing.
+bool OneRunAtATime();
+// For a program that the one run started to finish its work: holds the
+// run's name too, so that it stays held until this program ends as well.
+void HoldRunOfStarter();

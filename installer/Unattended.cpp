@@ -1,6 +1,7 @@
 #include "Unattended.h"
 #include "FolderNames.h"
 #include "InstallLog.h"
+#include "SetupVersion.h"
 #include "Switches.h"
 #include "engine/Install.h"
 
@@ -42,7 +43,17 @@ const char HelpText[] =
     "1  setup could not start\r\n"
     "2  cancelled, nothing installed\r\n"
     "4  the installation failed\r\n"
-    "7  files in use, and Cancel";
+    "7  files in use, and Cancel\r\n"
+    "1618  another setup is running";
+
+const ExitMeaning SetupExits[] = {
+    {ExitSucceeded,      "installed"},
+    {ExitNotStarted,     "setup could not start"},
+    {ExitCancelled,      "cancelled before anything was installed"},
+    {ExitFailed,         "the installation failed"},
+    {ExitFilesInUse,     "files in use, and the answer was Cancel"},
+    {ExitAnotherRunning, "another setup or uninstall of TarviX is running"},
+};
 
 // The help box, after a line saying what was wrong when something was. The
 // log has the fault already, not the whole text.
@@ -55,14 +66,10 @@ void ShowHelp(const Text& fault) {
 
 bool OpenLog(const GivenSwitch& log) {
     DWORD code;
-    if (OpenRunLog(log, "TarviX setup", code)) return true;
+    if (OpenRunLog(log, SetupProgram, code)) return true;
     ShowHelp(Text("The log cannot be written: ") + (log.value.empty() ? "%TEMP%" : log.value.c_str()) + ": " +
              SystemMessage(code));
     return false;
-}
-
-const char* ModeName() {
-    return Mode.verySilent ? "/VERYSILENT" : Mode.silent ? "/SILENT" : "interactive";
 }
 
 // A run with no window shows nothing of the installation; it makes the
@@ -85,6 +92,8 @@ private:
 
 }  // namespace
 
+const RunProgram SetupProgram = {"TarviX setup", SETUP_VERSION_TEXT, SetupExits, sizeof SetupExits / sizeof SetupExits[0]};
+
 bool ReadCommandLine() {
     GivenSwitch given[Rows];
     Text fault;
@@ -102,7 +111,6 @@ bool ReadCommandLine() {
 
     SetupExitCode = ExitNotStarted;
     if (!OpenLog(given[LogFile])) return false;
-    Log.Write("Start", Text(GetCommandLineA()), ModeName());
     if (!parsed || !fault.empty()) {
         Log.Write("Command line", Text(arguments), fault.c_str());
         ShowHelp(fault);

@@ -13,6 +13,9 @@ struct SetupOptions {
 };
 extern SetupOptions Options;
 
+// setup as its log names it, with the meanings of its exit codes.
+extern const RunProgram SetupProgram;
+
 // Reads the command line into Mode and Options and opens the log that /LOG
 // asks for. False when setup is not to run, after the help box (or, with
 // /SUPPRESSMSGBOXES, only the log) has said why: SetupExitCode tells how.

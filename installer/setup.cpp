@@ -26,12 +26,14 @@ void CreateForm(F*& reference) {
 }
 
 // The exit code tells a deployment tool what happened (RunMode.h): the
-// command line decides first whether there is anything to do. A run that
+// command line decides first whether there is anything to do, then whether
+// another run of this edition is at work. A run that
 // shows nothing builds no window: it needs neither the common controls nor
 // the component objects that decode the side picture (the shortcuts start
 // those for themselves).
 int RunInstaller() {
     if (!ReadCommandLine()) return SetupExitCode;
+    if (!OneRunAtATime()) return ExitAnotherRunning;
     if (Mode.verySilent) {
         InstallWithoutWindow();
         return SetupExitCode;
@@ -55,8 +57,6 @@ extern "C" void __stdcall SetupMain() {
     dllsearch::LockDllSearch();
     RunGlobalConstructors();
     const int exitCode = RunInstaller();
-    char code[24];
-    wsprintfA(code, "exit code %d", exitCode);
-    Log.Write("End", Text(), code);
+    EndRunLog(SetupProgram, exitCode);
     ExitProcess(exitCode);
 }

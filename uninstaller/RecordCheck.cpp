@@ -17,7 +17,7 @@ typedef const char* (*LineCheck)(const Installation& in, const Text* fields);
 const char* NotEmpty(const Installation&, const Text* f) { return f[0].empty() ? "empty" : nullptr; }
 
 const char* OwnFolder(const Installation& in, const Text* f) {
-    return IsSameFolder(f[0].c_str(), in.folder.c_str()) ? nullptr : "not the folder of this uninstaller";
+    return SameFolder(f[0].c_str(), in.folder.c_str()) ? nullptr : "not the folder of this uninstaller";
 }
 
 bool IsOneOf(char c, const char* set) {
@@ -52,7 +52,7 @@ bool NoLinkOnTheWay(const Text& folder, const Text& name) {
 
 const char* FileInFolder(const Installation& in, const Text* f) {
     DWORD n = 0;
-    if (!IsPlainName(f[0].c_str())) return "no plain name of a file in the folder";
+    if (!IsPlainName(f[0].c_str())) return "no plain file name";
     const Text path = PathInFolder(in.folder, (Text("\\") + f[0]).c_str());
     if (!IsWithinFolder(path.c_str(), in.folder.c_str())) return "outside the folder";
     if (!NoLinkOnTheWay(in.folder, f[0])) return "behind a link to another folder";
@@ -63,7 +63,7 @@ const char* OurValue(const Installation& in, const Text* f) {
     return lstrcmpiA(f[0].c_str(), LocalesKey) == 0 &&
                    lstrcmpiA(f[1].c_str(), PathInFolder(in.recordFolder, InstalledProgram).c_str()) == 0
                ? nullptr
-               : "not TarviX's Locales value for this folder";
+               : "not this folder's Locales value";
 }
 
 const char* OurEntry(const Installation&, const Text* f) {
@@ -152,7 +152,7 @@ bool IsConfined(const InstallRecord& record, const Text& folder, Text& why) {
             if (record.Is(i, r.kind, f, 4)) rule = &r;
         if (!rule) return Refuse(why, record.Line(i), "no line that TarviX's setup writes");
         if (!f[rule->fields].empty() || f[rule->fields - 1].empty())
-            return Refuse(why, record.Line(i), "not the fields of such a line");
+            return Refuse(why, record.Line(i), "not its fields");
         if (const char* reason = rule->check(in, f)) return Refuse(why, record.Line(i), reason);
     }
     return true;

@@ -115,7 +115,7 @@ void Removal::RemoveEntry(Outcome& outcome) {
     if (RegGetValueA(HKEY_CURRENT_USER, key.c_str(), "InstallLocation", RRF_RT_REG_SZ, nullptr, location, &size) !=
         ERROR_SUCCESS)
         return Log.Write("remove entry", shown, "not there");
-    if (!IsSameFolder(location, folder_.c_str())) {
+    if (!SameFolder(location, folder_.c_str())) {
         Log.Write("keep entry", shown, "not this folder's");
         return outcome.kept.Add(Because(shown, "describes an installation in another folder"));
     }

@@ -48,13 +48,14 @@ bool StartCopy(const char* folder, const char* copy, const Text& arguments, HAND
 
 bool RunCopy(const Text& self, const Text& arguments, DWORD& code) {
     char folder[MAX_PATH + 32] = "", copy[MAX_PATH + 64] = "";
-    SECURITY_ATTRIBUTES inherited = {sizeof inherited, nullptr, TRUE};
-    HANDLE reader = nullptr, writer = nullptr;
+    HANDLE reader = nullptr, ours = nullptr, writer = nullptr;
     PROCESS_INFORMATION started = {};
     const Text log = Log.Path();
+    // The copy inherits only its own end of the pipe.
     bool ok = MakePrivateFolder(folder) && wsprintfA(copy, "%s%s", folder, UninstallerName) &&
-              CopyFileA(self.c_str(), copy, TRUE) && CreatePipe(&reader, &writer, &inherited, 0) &&
-              SetHandleInformation(reader, HANDLE_FLAG_INHERIT, 0);
+              CopyFileA(self.c_str(), copy, TRUE) && CreatePipe(&reader, &ours, nullptr, 0) &&
+              DuplicateHandle(GetCurrentProcess(), ours, GetCurrentProcess(), &writer, 0, TRUE,
+                              DUPLICATE_SAME_ACCESS | DUPLICATE_CLOSE_SOURCE);
     if (ok) {
         Log.Write("run from a copy", copy);
         Log.Close();  // the copy writes it
@@ -62,7 +63,7 @@ bool RunCopy(const Text& self, const Text& arguments, DWORD& code) {
     }
     const DWORD error = GetLastError();
     if (writer) CloseHandle(writer);  // the copy's is the only writer now: its end breaks the pipe
-    FileHandle ours(reader), process(started.hProcess), thread(started.hThread);
+    FileHandle readEnd(reader), process(started.hProcess), thread(started.hThread);
     DWORD read = 0;
     if (ok && ReadFile(reader, &code, sizeof code, &read, nullptr) && read == sizeof code) return true;
     if (ok) {

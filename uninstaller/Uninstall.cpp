@@ -13,6 +13,7 @@
 #include "Removal.h"
 #include "RunMode.h"
 #include "SelfRemoval.h"
+#include "SetupVersion.h"
 #include "Startup.h"
 #include "Switches.h"
 
@@ -38,8 +39,20 @@ const char HelpText[] =
     "/SUPPRESSMSGBOXES\tno message boxes: each takes its default answer (files in use: Cancel)\r\n"
     "/LOG\ta log of the run, in the file given or a new file in %TEMP%\r\n\r\n"
     "Exit codes: 0 removed, 1 bad command line, 2 declined, 3 removed but the uninstaller itself (no usable "
-    "%TEMP%), 4 failed, 7 files in use and Cancel.";
+    "%TEMP%), 4 failed, 7 files in use and Cancel,\r\n"
+    "1618 another setup or uninstall of TarviX is running.";
 
+const ExitMeaning UninstallExits[] = {
+    {ExitSucceeded,       "removed"},
+    {ExitNotStarted,      "bad command line"},
+    {ExitCancelled,       "declined: nothing was removed"},
+    {ExitUninstallerLeft, "removed, all but the uninstaller's own file: no usable %TEMP%"},
+    {ExitFailed,          "the removal failed"},
+    {ExitFilesInUse,      "files in use, and the answer was Cancel"},
+    {ExitAnotherRunning,  "another setup or uninstall of TarviX is running"},
+};
+const RunProgram UninstallProgram = {"TarviX uninstall", SETUP_VERSION_TEXT, UninstallExits,
+                                     sizeof UninstallExits / sizeof UninstallExits[0]};
 
 GivenSwitch Given[SwitchCount];
 
@@ -99,16 +112,9 @@ void Report(const InstallRecord& record, const Text& folder, const Outcome& outc
     else Log.Write("report", text, "");
 }
 
-// The folder of the running program, without its last backslash.
-Text OwnPath() {
-    char path[MAX_PATH];
-    const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
-    return Text(path, length < MAX_PATH ? length : 0);
-}
-
 bool OpenLog() {
     DWORD code;
-    return OpenRunLog(Given[LogFile], "TarviX uninstall", code);
+    return OpenRunLog(Given[LogFile], UninstallProgram, code);
 }
 
 // The switches that the copy is started with: the original's, the log
@@ -205,11 +211,17 @@ int Uninstall() {
 
     if (Given[HandOver].given) {
         Original original;
-        if (original.Take(Given[HandOver].value)) return Remove(original.Path(), &original);
-        Log.Write("command line", Given[HandOver].value, "names no uninstaller that started this one");
-        return ExitNotStarted;
+        if (!original.Take(Given[HandOver].value)) {
+            Log.Write("command line", Given[HandOver].value, "names no uninstaller that started this one");
+            return ExitNotStarted;
+        }
+        // The original is this edition's one run; held here too, the name
+        // stays held once the original has ended.
+        HoldRunOfStarter();
+        return Remove(original.Path(), &original);
     }
-    const Text self = OwnPath();
+    if (!OneRunAtATime()) return ExitAnotherRunning;
+    const Text self = ProgramPath();
     DWORD code;
     if (RunCopy(self, CopyArguments(), code)) return static_cast<int>(code);
     return Remove(self, nullptr);
@@ -225,9 +237,7 @@ extern "C" void __stdcall UninstallMain() {
     // The shell's link object reads the shortcuts.
     CoInitialize(nullptr);
     const int code = Uninstall();
-    char number[16];
-    wsprintfA(number, "%d", code);
-    Log.Write("exit code", number);
+    EndRunLog(UninstallProgram, code);
     CoUninitialize();
     ExitProcess(static_cast<UINT>(code));
 }

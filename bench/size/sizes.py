@@ -59,6 +59,8 @@ AREAS = [
      "file of the uninstaller's names that another wrote; a failed run's folders go", ["Ownership.cpp.obj"]),
     ("start-up (Startup)", "the program's own entry point in place of the C run-time's start-up",
      ["Startup.cpp.obj"]),
+    ("safeguards (Integrity, RegistryChanges)", "the check of what setup carries, and registry values "
+     "taken back with a failed installation", ["Integrity.cpp.obj", "RegistryChanges.cpp.obj"]),
 ]
 # The capabilities added to the first installer, from the parts above, the
 # areas and the functions (by name) that each consists of.
@@ -74,6 +76,8 @@ FEATURES = [
     ("display-scale layout", "pictures at 150% and 200%, ui/Dpi, a form's change of scale",
      ["button pictures, 150% and 200%"], ["display scaling (ui/Dpi)"], ["TakeDpi", "2ui5ScaleE"]),
     ("files-in-use check", "its functions", [], [], ["FilesFree", "FilesInUse", "IsFileInUse"]),
+    ("safeguards", "a damaged setup refused, failures taken back whole, newer versions asked, one run at a time",
+     ["checksums"], ["safeguards (Integrity, RegistryChanges)"], ["NewerVersionReplaced", "OneRunAtATime"]),
     ("relocations (security)", "address-space randomisation for a program that runs elevated",
      ["relocations"], [], []),
 ]
@@ -171,7 +175,7 @@ def resource_part(key, ids):
         return None
     if kind == RT_RCDATA:
         return {"UNINSTALLER": "uninstaller", ids["IDR_SIDE"]: "side picture",
-                ids["IDR_LICENCE"]: "licence text"}.get(name, "other resources")
+                ids["IDR_LICENCE"]: "licence text", "CHECKSUMS": "checksums"}.get(name, "other resources")
     if kind == RT_BITMAP:
         return "button pictures, 100%" if name < ids["IDB_LARGER"] else "button pictures, 150% and 200%"
     return {RT_ICON: "icons", RT_GROUP_ICON: "icons", RT_MANIFEST: "application manifest",
@@ -187,6 +191,7 @@ REASONS = {
     "icons": "program and window icons",
     "side picture": "the main window's picture (JPEG)",
     "licence text": "the Dutch licence agreement, LZNT1-compressed",
+    "checksums": "size and CRC-32 of every resource that setup writes or shows: a damaged setup refuses itself",
     "application manifest": "supported systems, per-monitor display scale, run level, common controls 6",
     "version": "what Windows shows in the file's properties and for a signed file",
     "resource directory": "the resource tables and names, the payload's included",
@@ -307,7 +312,7 @@ def setup_figure(path, map_path, source_dir):
 
     print("where the %s bytes go (code and data by area from the link's map):" % grouped(rest))
     for name in ["headers", "uninstaller", "button pictures, 100%", "button pictures, 150% and 200%", "icons",
-                 "side picture", "licence text", "application manifest", "version", "resource directory",
+                 "side picture", "licence text", "checksums", "application manifest", "version", "resource directory",
                  "other resources", "imports", "relocations", "fill and alignment", "signature"]:
         if name in parts:
             print_part(name, parts[name], rest, reasons[name])

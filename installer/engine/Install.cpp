@@ -1,9 +1,12 @@
 #include "engine/Install.h"
+#include "DottedVersion.h"
 #include "FolderChanges.h"
 #include "InstallLog.h"
 #include "MyTools.h"
 #include "engine/Ownership.h"
+#include "engine/Integrity.h"
 #include "engine/Registration.h"
+#include "engine/RegistryChanges.h"
 
 int SetupExitCode;  // set first by ReadCommandLine
 Text PayloadVersion("_____");
@@ -109,26 +112,38 @@ bool FilesFree(const Text& folder) {
     }
 }
 
+// Every file in `folder` that the payload writes, removes or renames.
+void PayloadFiles(const Text& folder, TextList& names) {
+    TextList lines;
+    Text error;
+    if (LoadResourceLines("file_lst", lines, error))
+        for (unsigned i = 0; i + 1 < lines.Count(); ++i) AddOnce(names, PathInFolder(folder, "\\") + lines[i]);
+    for (const char* name : LeftOvers) AddOnce(names, PathInFolder(folder, name));
+    for (const Rename& r : LanguageFiles) {
+        AddOnce(names, PathInFolder(folder, r.from));
+        AddOnce(names, PathInFolder(folder, r.to));
+    }
+}
+
+// Those and the uninstaller and its record: every file that a run may
+// leave under a temporary name.
+void TouchedFiles(const Text& folder, TextList& names) {
+    PayloadFiles(folder, names);
+    AddOnce(names, PathInFolder(folder, UninstallerName));
+    AddOnce(names, PathInFolder(folder, RecordName));
+}
+
 void TellProgress(void* view, int done, int total) { static_cast<InstallView*>(view)->OnProgress(done, total); }
 
-// The extraction, the removal of left-overs and the renames, as one change
-// of the folder: it takes effect only when every file is written and every
-// rename can be made; otherwise every file of the folder stays as it was, and
-// the status names the step that failed. What a killed run left under the
-// names it touches is cleared first, and the user's changes to the earlier
-// files are kept beside them.
-InstallStatus InstallFiles(const Text& folder, InstallView& view) {
-    FolderChanges changes;
-    TextList touched, kept;
-    TouchedFiles(folder, touched);
-    changes.ClearLeftOvers(touched);
-    if (!ExtractAllFiles(folder, changes, TellProgress, &view)) return CopyFailed;
+// The removal of left-overs and the renames, then every staged file put in
+// place, as one change of the folder that a later step can still take back:
+// it takes effect only when every file can be placed and every rename can
+// be made; otherwise every file of the folder stays as it was, and the
+// status names the step that failed.
+InstallStatus PlaceFiles(const Text& folder, FolderChanges& changes) {
     for (const char* name : LeftOvers) changes.Remove(PathInFolder(folder, name));
     for (const Rename& r : LanguageFiles) changes.Rename(PathInFolder(folder, r.from), PathInFolder(folder, r.to));
-    KeepChangedFiles(folder, touched, kept);
-    const FolderChanges::Outcome outcome = changes.Commit();
-    if (outcome != FolderChanges::Done) RemoveCopies(kept);
-    switch (outcome) {
+    switch (changes.Apply()) {
     case FolderChanges::Done:           return Installed;
     case FolderChanges::PlacingFailed:  return CopyFailed;
     case FolderChanges::RenamingFailed: return LanguageFailed;
@@ -136,10 +151,83 @@ InstallStatus InstallFiles(const Text& folder, InstallView& view) {
     return CopyFailed;
 }
 
+// Every change of the installation: the files with the uninstaller and its
+// record, the registry value, and last the entry, once all the rest is
+// done. The value is written even after a failed copy, so that its own
+// failure, the latest step's, is the one reported. What a killed run left
+// under the names it touches is cleared first, and before the earlier
+// files are replaced the user's changes to them are copied beside them
+// (`kept`).
+InstallStatus Install(const Text& folder, const Text& key, const CarriedResources& carried, InstallView& view,
+                      FolderChanges& files, RegistryChanges& registry, TextList& kept) {
+    const Text program = PathInFolder(folder, InstalledProgram);
+    TextList touched;
+    TouchedFiles(folder, touched);
+    files.ClearLeftOvers(touched);
+    DWORD bytes = 0;
+    const bool staged = ExtractAllFiles(folder, files, TellProgress, &view) &&
+                        StageRegistration(folder, key, carried, {LocalesKey, program}, InstalledName, files, bytes);
+    if (staged) KeepChangedFiles(folder, touched, kept);
+    InstallStatus status = staged ? PlaceFiles(folder, files) : CopyFailed;
+    registry.Remember(LocalesKey, program);
+    if (!WriteRegistryString(LocalesKey, program, ResourceExtension)) status = RegistryFailed;
+    if (status == Installed && !WriteEntry(folder, key, program, bytes, registry)) status = RegistryFailed;
+    return status;
+}
+
+// The installation as one change: kept when every step succeeded, else
+// taken back whole, the copies of the user's changed files with it. Its
+// staged files are gone when it returns.
+InstallStatus InstallWhole(const Text& folder, const Text& key, const CarriedResources& carried, InstallView& view) {
+    FolderChanges files;
+    RegistryChanges registry;
+    TextList kept;
+    const InstallStatus status = Install(folder, key, carried, view, files, registry, kept);
+    if (status == Installed) {
+        files.Keep();
+        return status;
+    }
+    registry.Undo();
+    files.Undo();
+    RemoveCopies(kept);
+    return status;
+}
+
+// An installation of a newer version in the folder is replaced only when
+// the user says so; unanswered (/SUPPRESSMSGBOXES), it stays. The same
+// version is installed again without a question. False when it stays.
+bool NewerVersionReplaced(const Text& folder) {
+    const Text installed = InstalledVersion(folder);
+    if (installed.empty() || CompareVersions(installed.c_str(), PayloadVersion.c_str()) <= 0) return true;
+    Log.Write("Installed version", folder, (installed + ", newer than this setup's " + PayloadVersion).c_str());
+    const Text question = Text("A newer version (") + installed + ") of TarviX is installed in " + folder +
+                          ". Replace it with " + PayloadVersion + "?";
+    return Ask(question.c_str(), nullptr, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2, IDNO) == IDYES;
+}
+
+// The end of a run that failed: the log's result line, the window's report.
+void ReportFailure(const Text& folder, InstallStatus status, InstallView& view) {
+    Log.Write("Result", folder, FailureLine(status));
+    view.OnFailed(FailureLine(status));
+}
+
+// Whether every shortcut asked for in this run starts TarviX in the folder.
+bool ShortcutsMade = true;
+
+bool StartsTarget(const Text& target, bool desktop) {
+    Text link, linkFolder, pointsTo;
+    return ShellLinkPath(target, ShortcutGroup, desktop, link, linkFolder) && ShellLinkTarget(link, pointsTo) &&
+           lstrcmpiA(pointsTo.c_str(), target.c_str()) == 0;
+}
+
 // A shortcut to the program in the install folder: on the desktop or in the
-// Start-menu group.
+// Start-menu group. One that is not saved is no failure of the
+// installation, which stays whole, but the result line tells of it.
 bool CreateShortcut(const Text& folder, bool desktop, Text& error) {
-    return CreateShellLink(PathInFolder(folder, ShortcutTarget), " ", folder, ShortcutGroup, desktop, error);
+    const Text target = PathInFolder(folder, ShortcutTarget);
+    const bool made = CreateShellLink(target, " ", folder, ShortcutGroup, desktop, error);
+    ShortcutsMade = ShortcutsMade && made && StartsTarget(target, desktop);
+    return made;
 }
 
 }  // namespace
@@ -164,23 +252,9 @@ bool LicenceAccepted(bool (*ask)()) {
     return accepted;
 }
 
-void TouchedFiles(const Text& folder, TextList& names) {
-    TextList lines;
-    Text error;
-    if (LoadResourceLines("file_lst", lines, error))
-        for (unsigned i = 0; i + 1 < lines.Count(); ++i) AddOnce(names, PathInFolder(folder, "\\") + lines[i]);
-    for (const char* name : LeftOvers) AddOnce(names, PathInFolder(folder, name));
-    for (const Rename& r : LanguageFiles) {
-        AddOnce(names, PathInFolder(folder, r.from));
-        AddOnce(names, PathInFolder(folder, r.to));
-    }
-    AddOnce(names, PathInFolder(folder, UninstallerName));
-    AddOnce(names, PathInFolder(folder, RecordName));
-}
-
 void FilesInUse(const Text& folder, TextList& inUse) {
     TextList names;
-    TouchedFiles(folder, names);
+    PayloadFiles(folder, names);
     inUse.Clear();
     for (unsigned i = 0; i < names.Count(); ++i)
         if (IsFileInUse(names[i])) inUse.Add(names[i]);
@@ -188,23 +262,32 @@ void FilesInUse(const Text& folder, TextList& inUse) {
 
 void RunInstallation(const Text& folder, InstallView& view) {
     SetupExitCode = ExitFailed;
+    CarriedResources carried;
+    if (!carried.Intact()) {
+        // A damaged setup writes nothing; its run ends as a failed copy.
+        view.OnCopying();
+        return ReportFailure(folder, CopyFailed, view);
+    }
+    if (!NewerVersionReplaced(folder)) {
+        SetupExitCode = ExitCancelled;
+        return;
+    }
     if (!TargetFolderExists(folder) || !FilesFree(folder) || !UninstallerNamesFree(folder))
         return RemoveFoldersMade();
 
     view.OnCopying();
-    const Text program = PathInFolder(folder, InstalledProgram);
-    InstallStatus status = InstallFiles(folder, view);
-    if (!WriteRegistryString(LocalesKey, program, ResourceExtension)) status = RegistryFailed;
-
-    if (status == Installed) SetupExitCode = ExitSucceeded;
-    Log.Write("Result", folder, status == Installed ? "TARVIX installed successfully." : FailureLine(status));
+    const Text key = EntryKey(folder);
+    const InstallStatus status = InstallWhole(folder, key, carried, view);
     if (status != Installed) {
         RemoveFoldersMade();
-        view.OnFailed(FailureLine(status));
-        return;
+        return ReportFailure(folder, status, view);
     }
+    RemoveOtherEntries(folder, key);
+    SetupExitCode = ExitSucceeded;
+    ShortcutsMade = true;
     view.OnInstalled();
-    RegisterInstallation(folder, {LocalesKey, program}, InstalledName);
+    Log.Write("Result", folder,
+              ShortcutsMade ? "TARVIX installed successfully." : "TARVIX installed; a shortcut asked for is missing.");
     view.OnFinished();
 }
 

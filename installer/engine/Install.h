@@ -9,7 +9,9 @@
 
 // The outcome of one installation. The files change together or not at
 // all, so the first of their steps that fails is the one named; a failed
-// registry write, which comes after them, overwrites it.
+// registry write, which comes after them, overwrites it, and so does the
+// entry in the list of installed programs, written last. Whatever fails,
+// the whole installation is taken back.
 enum InstallStatus {
     CopyFailed     = -333,
     Installed      = 1,
@@ -31,10 +33,6 @@ bool ReadManifest(Text& error);
 // An unattended run accepts the agreement; otherwise `ask` asks the user.
 bool LicenceAccepted(bool (*ask)());
 
-// Every file in `folder` (full paths) that the installation writes, removes
-// or renames, the uninstaller and its record included.
-void TouchedFiles(const Text& folder, TextList& names);
-
 // The files in `folder` that the installation would replace, remove or rename
 // and that another program holds open so that it cannot (full paths, in the
 // order in which the installation meets them). Empty when it may go ahead.
@@ -47,9 +45,10 @@ public:
     virtual void OnCopying() = 0;
     // `done` files of `total` are written.
     virtual void OnProgress(int done, int total) = 0;
-    // Everything is in place: the success line and the shortcuts.
+    // Everything is in place and registered: the success line and the
+    // shortcuts.
     virtual void OnInstalled() = 0;
-    // The installation is registered; the run is over.
+    // The run is over.
     virtual void OnFinished() = 0;
     // The installation failed at the step that `line` names.
     virtual void OnFailed(const char* line) = 0;
@@ -58,9 +57,11 @@ protected:
     ~InstallView() = default;
 };
 
-// The installation into `folder` once the licence is accepted: the folder,
-// the files in use, the files, the registry value, the shortcuts and the
-// entry in the list of installed programs.
+// The installation into `folder` once the licence is accepted: setup's own
+// check of what it carries, the question before a newer version is
+// replaced, the folder, the files in use, the files with the uninstaller
+// and its record, the registry value, the entry in the list of installed
+// programs, then the shortcuts. The log's result line comes last.
 void RunInstallation(const Text& folder, InstallView& view);
 
 // The shortcuts to TarviX in `folder` that are asked for. The first failure

@@ -41,7 +41,7 @@ void KeepCopy(const Text& file, const Text& path, TextList& kept) {
 }  // namespace
 
 bool LoadEarlierRecord(const Text& folder, InstallRecord& record) {
-    return record.Load(PathInFolder(folder, RecordName)) && IsSameFolder(record.First("folder").c_str(), folder.c_str());
+    return record.Load(PathInFolder(folder, RecordName)) && SameFolder(record.First("folder").c_str(), folder.c_str());
 }
 
 bool UninstallerNamesFree(const Text& folder) {
@@ -49,7 +49,8 @@ bool UninstallerNamesFree(const Text& folder) {
     const bool ours = RecordIsOurs(record);
     const Text paths[] = {record, PathInFolder(folder, UninstallerName)};
     for (const Text& path : paths) {
-        if (ours || !Exists(path)) continue;
+        // A folder of that name is no file to replace: placing one there fails.
+        if (ours || !Exists(path) || IsFolder(path)) continue;
         Log.Write("Uninstaller's name", path, "taken by a file that TarviX did not write");
         Text message("The folder holds ");
         (message += path) += ", which TarviX did not write. Setup replaces no such file: choose another folder, "

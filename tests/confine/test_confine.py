@@ -69,9 +69,10 @@ def new_log(name):
     return path
 
 
-def logged(f, path):
-    """The lines of a log as (step, subject, outcome)."""
-    return tua.log_lines(f, path)
+def logged(f, path, program="TarviX uninstall", mode="/VERYSILENT"):
+    """The lines of a log after its first lines, as (step, subject, outcome),
+    its format checked."""
+    return ti.log_lines(f, path, program, mode)
 
 
 def has_line(lines, step, subject_start="", outcome_start=""):
@@ -99,11 +100,16 @@ def files(*roots):
 
 def registry():
     """TarviX's Locales values, the list of installed programs and the
-    user's Run key, as `reg query` lists them."""
+    user's Run key: every value, each with its key, as `reg query` lists
+    them (a key that is missing and one that is empty alike)."""
     out = []
     for key in ("HKCU\\" + ti.LOCALES, "HKCU\\" + ti.UNINSTALL_KEY, "HKCU\\" + RUN_KEY):
         code, text = ti.wine("reg", "query", key, "/s")
-        out += [line.rstrip() for line in text.splitlines() if line.strip()]
+        for line in text.splitlines():
+            if line.startswith("HKEY_"):
+                key = line.strip()
+            elif "    REG_" in line:
+                out.append(key + ": " + line.strip())
     return out
 
 
@@ -340,7 +346,7 @@ def user_changes(f, d):
     f.check("upgrade: C64.def is the new one", ti.content(folder + "\\C64.def") == payload_bytes("C64.def"), True)
     f.check("upgrade: the user's C64.def kept", ti.content(folder + "\\" + kept) == edited, True)
     f.check("upgrade: the log says where",
-            has_line(logged(f, log), "Keep changed file", "%s\\C64.def -> %s\\%s" % (folder, folder, kept), "ok"), True)
+            has_line(logged(f, log, "TarviX setup"), "Keep changed file", "%s\\C64.def -> %s\\%s" % (folder, folder, kept), "ok"), True)
     log = new_log("upgrade-removed")
     f.check("removed: exit code", remove(d, folder, log), 0)
     f.check("removed: the user's copy stays", sorted(ti.listing(folder)), [kept])
@@ -403,7 +409,7 @@ def other_products(f, d):
         f.check(name + " taken: no value", d.regvalue(ti.LOCALES, ti.value_name(folder)), None)
         f.check(name + " taken: no entry", ti.entries_of(folder), [])
         f.check(name + " taken: the log says why",
-                has_line(logged(f, log), "Uninstaller's name", folder + "\\" + name, "taken by a file"), True)
+                has_line(logged(f, log, "TarviX setup", "/VERYSILENT" if number == 0 else "/SILENT"), "Uninstaller's name", folder + "\\" + name, "taken by a file"), True)
 
 
 def between_the_renames(d, folder):
@@ -464,7 +470,7 @@ def killed(f, d):
         sub.check("the next run: exit code", install(d, SETUP, folder, log), 0)
         ti.check_upgrade(sub, folder, "newer")
         if kill == between_the_renames:
-            lines = logged(sub, log)
+            lines = logged(sub, log, "TarviX setup")
             sub.check("the event-text library put back first",
                       has_line(lines, "Restore left-over", folder + "\\TovrelX.dll~old -> "), True)
             sub.check("the staged left-over gone", has_line(lines, "Remove left-over", folder + "\\C64.def~new"), True)

@@ -12,6 +12,7 @@ are kept in BUILD_DIR/screenshots.
 import atexit
 import glob
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -44,6 +45,8 @@ BASE = "C:\\install-tests"
 EARLIER = BASE + "\\earlier"
 LOCALES = "SOFTWARE\\Borland\\Locales"
 UNINSTALL_KEY = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall"
+with open(os.path.join(wdrive.SOURCE_DIR, "installer", "payload", "file.lst"), newline="") as manifest:
+    VERSION = manifest.read().split("\r\n")[-2]  # the last line, before its CR LF
 # What a successful installation adds beside the payload: the uninstaller and
 # its record, under names of their own.
 UNINSTALLER_NAME, RECORD_NAME = "TarviX-NL-uninstall.exe", "TarviX-NL-uninstall.dat"
@@ -62,6 +65,55 @@ OLDER_GENERATION = ["Tarvi64.dll", "Tovrel64.dll", "Tarvi64.cnt", "Tarvi64.hlp"]
 # Files that the sequence neither writes, deletes nor renames.
 BYSTANDERS = {"Tarvi64.ini": b"older settings\r\n", "tarviX.NL.bak": b"kept",
               "sub\\TovrelX.dll": b"not the one in the folder itself"}
+
+
+# A log line's time: ISO 8601, the local time with its offset from UTC.
+LOG_TIME = re.compile(r"^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}[+-]\d\d:\d\d$")
+# The steps of the lines that open every log of setup and the uninstaller.
+LOG_HEADER = ["Program", "Command line", "Windows", "User", "Scope"]
+# The line of a run that found no other run of this edition at work.
+ONE_RUN = ("One run at a time", "Global\\Movra TarviX NL installation", "ok")
+
+
+def log_header(path):
+    """The first lines of a log, as (step, subject, outcome)."""
+    with open(host(path), "rb") as log:
+        return [tuple(line.split("\t")[1:]) for line in log.read().decode("cp1252").split("\r\n")[:len(LOG_HEADER)]]
+
+
+def log_lines(f, path, program, mode):
+    """The lines of a log of setup or the uninstaller after its header, as
+    (step, subject, outcome). Every line must split into the same four
+    fields, the time first; the header must name the program and its
+    version, the mode, Windows, the user with the rights, and the scope;
+    the last line must be the exit code's."""
+    if not os.path.exists(host(path)):
+        f.check("log written: " + path, False, True)
+        return []
+    with open(host(path), "rb") as log:
+        text = log.read().decode("cp1252")
+    f.check("log ends its last line", text.endswith("\r\n"), True)
+    lines = []
+    for line in text.split("\r\n")[:-1]:
+        cells = line.split("\t")
+        if len(cells) != 4 or not LOG_TIME.match(cells[0]):
+            f.check("log line", line, "TIME\\tSTEP\\tSUBJECT\\tOUTCOME")
+            continue
+        lines.append(tuple(cells[1:]))
+    header, rest = lines[:len(LOG_HEADER)], lines[len(LOG_HEADER):]
+    f.check("log header's steps", [h[0] for h in header], LOG_HEADER)
+    if len(header) == len(LOG_HEADER):
+        f.check("log header: the program", (header[0][1].lower().endswith(".exe"), header[0][2]),
+                (True, "%s %s" % (program, VERSION)))
+        f.check("log header: the mode", header[1][2], mode)
+        f.check("log header: Windows", bool(re.match(r"^Windows \d+\.\d+ build \d+$", header[2][1])) and
+                header[2][2] in ("32-bit", "64-bit"), True)
+        f.check("log header: the user", bool(re.match(r"^.+\\.+$", header[3][1])) and
+                header[3][2] in ("administrator rights", "standard user rights", "SYSTEM"), True)
+        f.check("log header: the scope", header[4][1:], ("per user", "ok"))
+    f.check("log's last line", bool(rest) and rest[-1][0] == "End" and bool(re.match(r"^exit code \d+$", rest[-1][1])),
+            True)
+    return rest
 
 
 def host(path):
@@ -466,19 +518,22 @@ def over_earlier():
 
 # Each failure provoked for real in a fresh folder, where the check for
 # files in use sees nothing. prepare: folders that stand where files go;
-# volatile: HKCU\\SOFTWARE\\Borland is a volatile key, under which no
-# non-volatile key can be made. Then the message line, whether the registry
-# value is written, and what the folder holds afterwards (folders end in a
-# backslash): a failed step leaves no file of the installation behind.
+# volatile: a key made volatile, under which no non-volatile key can be
+# made (SOFTWARE\\Borland: the registry value cannot be written; the list of
+# installed programs: the entry cannot be). Then the message line, and what
+# the folder holds afterwards (folders end in a backslash): a failed step
+# takes back the whole installation, so no file of it stays behind, and
+# neither the registry value nor an entry.
+BORLAND = "SOFTWARE\\Borland"
 FAILURES = [
-    ("a folder where the second file goes", ["tarviX.exe"], False, COPY_FAILED, True, ["tarviX.exe\\"]),
-    ("a folder where the renamed resource library goes", ["tarviX.dll"], False, LANGUAGE_FAILED, True,
-     ["tarviX.dll\\"]),
-    ("registry refused", [], True, REGISTRY_FAILED, False,
-     ["TarviX.cnt", "tarviX.exe", "TARVIX.HLP", "tarviX.dll", "TovrelX.dll", "C128.def", "C24.def", "C32.def",
-      "C64.def"]),
-    ("registry refused and a folder where the second file goes", ["tarviX.exe"], True, REGISTRY_FAILED, False,
+    ("a folder where the second file goes", ["tarviX.exe"], None, COPY_FAILED, ["tarviX.exe\\"]),
+    ("a folder where the renamed resource library goes", ["tarviX.dll"], None, LANGUAGE_FAILED, ["tarviX.dll\\"]),
+    ("a folder where the uninstaller goes", [UNINSTALLER_NAME], None, COPY_FAILED, [UNINSTALLER_NAME + "\\"]),
+    ("a folder where the record goes", [RECORD_NAME], None, COPY_FAILED, [RECORD_NAME + "\\"]),
+    ("registry refused", [], BORLAND, REGISTRY_FAILED, []),
+    ("registry refused and a folder where the second file goes", ["tarviX.exe"], BORLAND, REGISTRY_FAILED,
      ["tarviX.exe\\"]),
+    ("the list of installed programs refused", [], UNINSTALL_KEY, REGISTRY_FAILED, []),
 ]
 
 
@@ -494,43 +549,39 @@ def run_to_failure(f, d, folder, message):
     return setup
 
 
-def remove_borland_key():
+def remove_key(key):
     with wdrive.Driver() as d:
-        d.regdelete("SOFTWARE\\Borland")
+        d.regdelete(key)
 
 
 def failures():
-    """Each class of failure with its one message line, the Failed state,
-    and the registry value written or not."""
+    """Each class of failure with its one message line and the Failed
+    state; nothing of the installation stays."""
     f = wdrive.Failures()
     with wdrive.Driver() as d:
-        for number, (what, prepare, volatile, message, registry, after) in enumerate(FAILURES):
+        for number, (what, prepare, volatile, message, after) in enumerate(FAILURES):
             sub = wdrive.Failures()
             parent = fresh(BASE + "\\failure-%d" % number)
             folder = parent + "\\target"
             for name in prepare:
                 os.makedirs(host(folder + "\\" + name))
             if volatile:
-                d.regvolatile("SOFTWARE\\Borland")
+                d.regvolatile(volatile)
                 # Whatever happens, later tests get a non-volatile key again.
-                atexit.register(remove_borland_key)
+                atexit.register(remove_key, volatile)
             setup = run_to_failure(sub, d, folder, message)
             sub.check("G1 visible", d.state(MAIN, IDS["Form2_G1"])[0], True)
             sub.check("no shortcut dialog", d.visible(SHORTCUTS), False)
             if message == COPY_FAILED and not volatile:
                 cw, ch, cx, cy, wx, wy, ww, wh = d.client(MAIN)
                 wdrive.screenshot("install-failed", crop=(wx, wy, ww, wh))
-            sub.check("registry value", d.regvalue(LOCALES, value_name(folder)),
-                      (1, 4, b"DLL\0") if registry else None)
+            sub.check("no registry value", d.regvalue(LOCALES, value_name(folder)), None)
             sub.check("no entry in the list of installed programs", entries_of(folder), [])
             close(sub, d, setup, "Form2_BtnKoniec")
             sub.check("folder afterwards", sorted(listing(folder)), sorted(after))
-            same_bytes(sub, folder, [n for n in after if n in installed_files()])
             f.items += ["%s: %s" % (what, item) for item in sub.items]
             if volatile:
-                d.regdelete("SOFTWARE\\Borland")
-            else:
-                d.regdelete(LOCALES, value_name(folder))
+                d.regdelete(volatile)
             remove(parent)
     f.done()
 
@@ -730,8 +781,7 @@ def full_disk():
             cw, ch, cx, cy, wx, wy, ww, wh = d.client(MAIN)
             wdrive.screenshot("install-full-disk-" + last, crop=(wx, wy, ww, wh))
             close(sub, d, setup, "Form2_BtnKoniec")
-            sub.check("registry value", d.regvalue(LOCALES, value_name(folder)), (1, 4, b"DLL\0"))
-            d.regdelete(LOCALES, value_name(folder))
+            sub.check("no registry value", d.regvalue(LOCALES, value_name(folder)), None)
             # Room for the probe that starts TarviX's way from the folder.
             drive.grow(size + 16 * 1024 * 1024)
             check_upgrade(sub, folder, "earlier")
@@ -837,7 +887,7 @@ def read_only():
             for name in read_only:
                 os.chmod(host(folder + "\\" + name) if name else host(folder), 0o555 if not name else 0o444)
             upgrade_fails(sub, d, folder, message)
-            sub.check("registry value", d.regvalue(LOCALES, value_name(folder)), (1, 4, b"DLL\0"))
+            sub.check("no registry value", d.regvalue(LOCALES, value_name(folder)), None)
             for name in read_only:
                 os.chmod(host(folder + "\\" + name) if name else host(folder), 0o755 if not name else 0o644)
             check_upgrade(sub, folder, "earlier")

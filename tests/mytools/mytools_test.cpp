@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "DottedVersion.h"
+#include "FolderNames.h"
 #include "MyTools.h"
 #include "TestFiles.h"
 
@@ -242,6 +244,10 @@ bool Has(const std::vector<std::string>& names, const std::string& name) {
 
 }  // namespace
 
+// How a case's changes end: not at all, committed, or applied and then
+// undone, kept, or left to the object's end.
+enum Ending { NoCommit, Commit, ApplyUndo, ApplyKeep, ApplyOnly };
+
 TEST_CASE("FolderChanges: everything takes effect, or the folder stays as it was; nothing temporary is left") {
     const struct {
         const char* what;
@@ -250,41 +256,54 @@ TEST_CASE("FolderChanges: everything takes effect, or the folder stays as it was
         Files staged;
         std::vector<std::string> removals;
         std::vector<std::pair<std::string, std::string>> renames;
-        bool commit;
+        Ending ending;
         FolderChanges::Outcome outcome;
         Files after;  // empty: as before
     } cases[] = {
         {"an upgrade: files replaced, left-overs removed, a file renamed to the name of a removed one",
          {{"a.exe", "old exe"}, {"b.dll", "old dll"}, {"old.hlp", "older generation"}}, {}, {},
          {{"a.exe", "new exe"}, {"b.nl", "new dll"}, {"c.def", "new def"}},
-         {"old.hlp", "b.dll", "missing.txt"}, {{"b.nl", "b.dll"}}, true, FolderChanges::Done,
+         {"old.hlp", "b.dll", "missing.txt"}, {{"b.nl", "b.dll"}}, Commit, FolderChanges::Done,
          {{"a.exe", "new exe"}, {"b.dll", "new dll"}, {"c.def", "new def"}}},
         {"a rename that cannot be made undoes the placements and removals before it",
          {{"a.exe", "old exe"}, {"b.dll", "<folder>"}, {"old.hlp", "older generation"}}, {}, {},
          {{"a.exe", "new exe"}, {"b.nl", "new dll"}},
-         {"old.hlp", "b.dll"}, {{"b.nl", "b.dll"}}, true, FolderChanges::RenamingFailed, {}},
+         {"old.hlp", "b.dll"}, {{"b.nl", "b.dll"}}, Commit, FolderChanges::RenamingFailed, {}},
         {"an undone removal gives the file back its name in its letter case",
          {{"b.DLL", "old dll"}}, {}, {},
-         {{"a", "new a"}}, {"b.dll"}, {{"missing.nl", "c"}}, true, FolderChanges::RenamingFailed, {}},
+         {{"a", "new a"}}, {"b.dll"}, {{"missing.nl", "c"}}, Commit, FolderChanges::RenamingFailed, {}},
         {"a read-only file is not replaced, and the files placed before it come back",
          {{"a", "old a"}, {"b", "old b"}, {"c", "old c"}}, {"b"}, {},
-         {{"a", "new a"}, {"b", "new b"}, {"c", "new c"}}, {}, {}, true, FolderChanges::PlacingFailed, {}},
+         {{"a", "new a"}, {"b", "new b"}, {"c", "new c"}}, {}, {}, Commit, FolderChanges::PlacingFailed, {}},
         {"a file held open is not replaced",
          {{"a", "old a"}, {"b", "old b"}}, {}, {"b"},
-         {{"a", "new a"}, {"b", "new b"}}, {}, {}, true, FolderChanges::PlacingFailed, {}},
+         {{"a", "new a"}, {"b", "new b"}}, {}, {}, Commit, FolderChanges::PlacingFailed, {}},
         {"a folder where a file goes is not replaced",
          {{"a", "old a"}, {"b", "<folder>"}}, {}, {},
-         {{"a", "new a"}, {"b", "new b"}}, {}, {}, true, FolderChanges::PlacingFailed, {}},
+         {{"a", "new a"}, {"b", "new b"}}, {}, {}, Commit, FolderChanges::PlacingFailed, {}},
         {"left-overs that are read-only or in use stay, and that is no failure",
          {{"x", "read-only"}, {"y", "in use"}}, {"x"}, {"y"},
-         {{"a", "new a"}}, {"x", "y"}, {}, true, FolderChanges::Done,
+         {{"a", "new a"}}, {"x", "y"}, {}, Commit, FolderChanges::Done,
          {{"a", "new a"}, {"x", "read-only"}, {"y", "in use"}}},
         {"files that an interrupted run left under the temporary names are overwritten",
          {{"a", "old a"}, {"a~new", "stale staged"}, {"a~old", "stale aside"}}, {}, {},
-         {{"a", "new a"}}, {}, {}, true, FolderChanges::Done, {{"a", "new a"}}},
+         {{"a", "new a"}}, {}, {}, Commit, FolderChanges::Done, {{"a", "new a"}}},
+        {"an upgrade applied, then undone: every file as before",
+         {{"a.exe", "old exe"}, {"b.dll", "old dll"}, {"old.hlp", "older generation"}}, {}, {},
+         {{"a.exe", "new exe"}, {"b.nl", "new dll"}, {"c.def", "new def"}},
+         {"old.hlp", "b.dll"}, {{"b.nl", "b.dll"}}, ApplyUndo, FolderChanges::Done, {}},
+        {"an upgrade applied and kept: as committed",
+         {{"a.exe", "old exe"}, {"b.dll", "old dll"}, {"old.hlp", "older generation"}}, {}, {},
+         {{"a.exe", "new exe"}, {"b.nl", "new dll"}},
+         {"old.hlp", "b.dll"}, {{"b.nl", "b.dll"}}, ApplyKeep, FolderChanges::Done,
+         {{"a.exe", "new exe"}, {"b.dll", "new dll"}}},
+        {"an upgrade applied and neither kept nor undone is undone when the changes end",
+         {{"a.exe", "old exe"}, {"b.dll", "old dll"}}, {}, {},
+         {{"a.exe", "new exe"}, {"b.nl", "new dll"}},
+         {"b.dll"}, {{"b.nl", "b.dll"}}, ApplyOnly, FolderChanges::Done, {}},
         {"without a commit, the staged files go and nothing else changes",
          {{"a", "old a"}}, {}, {},
-         {{"a", "new a"}, {"b", "new b"}}, {"a"}, {}, false, FolderChanges::Done, {}},
+         {{"a", "new a"}, {"b", "new b"}}, {"a"}, {}, NoCommit, FolderChanges::Done, {}},
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -303,7 +322,10 @@ TEST_CASE("FolderChanges: everything takes effect, or the folder stays as it was
             for (const std::string& name : c.removals) changes.Remove((folder + "\\" + name).c_str());
             for (const auto& [from, to] : c.renames)
                 changes.Rename((folder + "\\" + from).c_str(), (folder + "\\" + to).c_str());
-            if (c.commit) CHECK(changes.Commit() == c.outcome);
+            if (c.ending == Commit) CHECK(changes.Commit() == c.outcome);
+            if (c.ending >= ApplyUndo) CHECK(changes.Apply() == c.outcome);
+            if (c.ending == ApplyUndo) changes.Undo();
+            if (c.ending == ApplyKeep) changes.Keep();
         }
         for (HANDLE h : held) CloseHandle(h);
         Files expected = c.after.empty() ? c.before : c.after;
@@ -332,6 +354,21 @@ TEST_CASE("FolderChanges: what a killed run left is cleared; a file set aside wh
     CHECK(FilesOf(folder) == Files{{"a", "placed by the killed run"}, {"b", "earlier b"}, {"c", "new c"},
                                    {"other~old", "not a name of these changes"}});
     testfiles::Remove(folder);
+}
+
+TEST_CASE("FolderChanges: a file that the caller writes under its staged name is placed as a staged one") {
+    const std::string folder = CaseFolder("adopt");
+    {
+        FolderChanges changes;
+        const std::string written = folder + "\\record";
+        CHECK(changes.Adopt(written.c_str(),
+                            testfiles::Write(changes.StagedPath(written.c_str()).c_str(), "written by the caller")));
+        // One that the caller could not write leaves nothing behind.
+        REQUIRE(testfiles::Write(folder + "\\half~new", "half"));
+        CHECK_FALSE(changes.Adopt((folder + "\\half").c_str(), false));
+        CHECK(changes.Commit() == FolderChanges::Done);
+    }
+    CHECK(FilesOf(folder) == Files{{"record", "written by the caller"}});
 }
 
 TEST_CASE("FolderChanges: a file that cannot be staged completely leaves nothing behind") {
@@ -406,7 +443,7 @@ TEST_CASE("IsInFolder: the folder itself and what lies below it, letter case asi
     }
 }
 
-TEST_CASE("IsWithinFolder and IsSameFolder: one folder by its long and its short name, letter case aside") {
+TEST_CASE("IsWithinFolder: a folder and what lies below it, by long and short names, letter case aside") {
     const std::string base = CaseFolder("long-names");
     const std::string folder = base + "\\Installations\\CALVORA";
     REQUIRE(CreateDirectoryA((base + "\\Installations").c_str(), nullptr));
@@ -418,23 +455,22 @@ TEST_CASE("IsWithinFolder and IsSameFolder: one folder by its long and its short
     std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; });
     struct Case {
         std::string path, folder;
-        bool within, same;
+        bool within;
     };
     const Case cases[] = {
-        {folder, shortName, true, true},
-        {std::string(shortName) + "\\tarviX.exe", folder, true, false},
-        {lower + "\\", folder, true, true},
-        {folder + "2", folder, false, false},
-        {base + "\\Installations", folder, false, false},
-        {folder + "\\..\\..\\victim.txt", folder, false, false},
-        {folder, base + "\\Installations", true, false},
-        {"D:\\tarviX.exe", "D:\\", true, false},
+        {folder, shortName, true},
+        {std::string(shortName) + "\\tarviX.exe", folder, true},
+        {lower + "\\", folder, true},
+        {folder + "2", folder, false},
+        {base + "\\Installations", folder, false},
+        {folder + "\\..\\..\\victim.txt", folder, false},
+        {folder, base + "\\Installations", true},
+        {"D:\\tarviX.exe", "D:\\", true},
     };
     for (const Case& c : cases) {
         CAPTURE(c.path);
         CAPTURE(c.folder);
         CHECK(IsWithinFolder(c.path.c_str(), c.folder.c_str()) == c.within);
-        CHECK(IsSameFolder(c.path.c_str(), c.folder.c_str()) == c.same);
     }
     testfiles::Remove(base);
 }
@@ -474,11 +510,6 @@ TEST_CASE("InstallRecord: used only whole; what begins as a record and is not wh
     }
 }
 
-TEST_CASE("EntryKeyFor: one key per folder, whatever the letter case it was typed in") {
-    CHECK(Str(EntryKeyFor("C:\\Movra\\CALVORA")) == Str(EntryKeyFor("c:\\movra\\calvora")));
-    CHECK(Str(EntryKeyFor("C:\\Movra\\CALVORA")) != Str(EntryKeyFor("C:\\Movra\\CALVORA2")));
-}
-
 TEST_CASE("FileChecksum: size and CRC-32 of the bytes; an empty file; a missing one fails") {
     const std::string folder = CaseFolder("checksum");
     const std::string nine = folder + "\\nine", empty = folder + "\\empty";
@@ -514,4 +545,57 @@ TEST_CASE("InstallRecord: saved and loaded back line by line, fields by TAB; hex
     CHECK_FALSE(ParseHex("", n));
     CHECK_FALSE(ParseHex("123456789", n));
     CHECK_FALSE(InstallRecord().Load((path + ".missing").c_str()));
+}
+
+TEST_CASE("CompareVersions: part by part as numbers, a missing part counting as 0") {
+    const struct { const char* a; const char* b; int order; } cases[] = {
+        {"1.05.001", "1.10.0", -1},
+        {"9.99.999", "1.05.001", 1},
+        {"1.05.001", "1.05.001", 0},
+        {"1.5", "1.05.0", 0},
+        {"1.05", "1.05.001", -1},
+        {"2", "1.99.999", 1},
+        {"1.05.001b", "1.05.001", 0},
+        {"", "0.0", 0},
+    };
+    for (const auto& c : cases) {
+        CAPTURE(c.a);
+        CAPTURE(c.b);
+        const int order = CompareVersions(c.a, c.b);
+        CHECK((order > 0) - (order < 0) == c.order);
+    }
+}
+
+std::string Lower(std::string s) {
+    for (char& c : s) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    return s;
+}
+
+TEST_CASE("SameFolder: one folder whatever way its name is written, its short name too") {
+    const std::string parent = CaseFolder("identity");
+    const std::string folder = parent + "\\Program Files Movra";
+    REQUIRE(CreateDirectoryA(folder.c_str(), nullptr));
+    char shortName[MAX_PATH];
+    REQUIRE(GetShortPathNameA(folder.c_str(), shortName, MAX_PATH));
+    REQUIRE(std::string(shortName) != folder);  // an 8.3 name of its own
+    char cwd[MAX_PATH];
+    GetCurrentDirectoryA(MAX_PATH, cwd);
+    SetCurrentDirectoryA(parent.c_str());
+    const struct { std::string a, b; bool same; } cases[] = {
+        {folder, shortName, true},
+        {folder, Lower(folder), true},
+        {folder, folder + "\\", true},
+        {folder, "Program Files Movra", true},                 // relative to the current folder
+        {folder, parent + "\\Program Files Movra\\..\\Program Files Movra", true},
+        {folder, parent + "\\Program Files Movra 2", false},
+        {parent + "\\not there", parent + "\\NOT THERE", true},  // by their full paths alone
+        {"", "", false},
+    };
+    for (const auto& c : cases) {
+        CAPTURE(c.a);
+        CAPTURE(c.b);
+        CHECK(SameFolder(c.a.c_str(), c.b.c_str()) == c.same);
+    }
+    SetCurrentDirectoryA(cwd);
+    testfiles::Remove(parent);
 }

@@ -45,10 +45,15 @@ std::string Folder(const char* name) {
     return testfiles::Fresh(std::string(cwd) + "\\mytools-work\\" + name);
 }
 
-// A log line with its digits of date and time as 'D'.
+// The length of a log line's time: 2024-03-01T14:05:09.120+01:00.
+const size_t TimeLength = 29;
+
+// A log line with the digits of its time as 'D' and the offset's sign as
+// 'S'.
 std::string Shape(std::string line) {
-    for (size_t i = 0; i < 23 && i < line.size(); ++i)
+    for (size_t i = 0; i < TimeLength && i < line.size(); ++i)
         if (line[i] >= '0' && line[i] <= '9') line[i] = 'D';
+    if (line.size() > 23 && (line[23] == '+' || line[23] == '-')) line[23] = 'S';
     return line;
 }
 
@@ -118,6 +123,7 @@ TEST_CASE("InstallLog: one line per step with the time, the step, the subject an
     CHECK(code == 0);
     log.Write("Write file", "C:\\x\\tarviX.exe");
     log.Write("Message box", "Unable to create folder: Q:\\x. \rChose another one.", "OK (default answer)");
+    log.Write("Message box", "/SILENT\tno questions\r\n/LOG\ta log", "OK\tthe default");
     log.Failed("Write file", "C:\\x\\TARVIX.HLP", ERROR_SHARING_VIOLATION);
     log.Close();
     log.Write("After closing", "nothing");
@@ -129,9 +135,10 @@ TEST_CASE("InstallLog: one line per step with the time, the step, the subject an
     REQUIRE(lines.compare(0, 16, "an earlier run\r\n") == 0);
     lines.erase(0, 16);
     const std::string expected[] = {
-        "DDDD-DD-DD DD:DD:DD.DDD\tWrite file\tC:\\x\\tarviX.exe\tok",
-        "DDDD-DD-DD DD:DD:DD.DDD\tMessage box\tUnable to create folder: Q:\\x.  Chose another one.\tOK (default answer)",
-        "DDDD-DD-DD DD:DD:DD.DDD\tWrite file\tC:\\x\\TARVIX.HLP\terror 32: " + shared,
+        "DDDD-DD-DDTDD:DD:DD.DDDSDD:DD\tWrite file\tC:\\x\\tarviX.exe\tok",
+        "DDDD-DD-DDTDD:DD:DD.DDDSDD:DD\tMessage box\tUnable to create folder: Q:\\x.  Chose another one.\tOK (default answer)",
+        "DDDD-DD-DDTDD:DD:DD.DDDSDD:DD\tMessage box\t/SILENT no questions  /LOG a log\tOK the default",
+        "DDDD-DD-DDTDD:DD:DD.DDDSDD:DD\tWrite file\tC:\\x\\TARVIX.HLP\terror 32: " + shared,
     };
     for (const std::string& want : expected) {
         const size_t end = lines.find("\r\n");
@@ -178,7 +185,32 @@ TEST_CASE("InstallLog: logs without a name are new files in the temporary folder
     CHECK(names[0] != names[1]);
     CHECK(names[1] != names[2]);
     CHECK(names[0] != names[2]);
-    CHECK(Contents(names[0]).find("\tStart\tfirst\tok\r\n") == 23);
+    CHECK(Contents(names[0]).find("\tStart\tfirst\tok\r\n") == TimeLength);
     CHECK(Contents(names[1]).empty());
+    testfiles::Remove(folder);
+}
+
+// Run with TZ set to a zone without daylight saving and TARVIX_LOG_OFFSET to
+// its offset (tests/mytools/CMakeLists.txt): the log's times are the local
+// time of that zone, with that offset.
+TEST_CASE("InstallLog: times in the local time of the zone, with its offset from UTC" * doctest::test_suite("zone")) {
+    char expected[16];
+    REQUIRE(GetEnvironmentVariableA("TARVIX_LOG_OFFSET", expected, sizeof expected));
+    const std::string folder = Folder("log-zone");
+    const std::string path = folder + "\\zone.log";
+    InstallLog log;
+    DWORD code = 0;
+    REQUIRE(log.OpenFile(path.c_str(), code));
+    SYSTEMTIME before;
+    GetLocalTime(&before);
+    log.Write("Step", "subject");
+    log.Close();
+    const std::string line = Contents(path);
+    REQUIRE(line.size() > TimeLength);
+    CHECK(line.substr(23, 6) == expected);
+    char minute[32];  // the local date, hour and minute, which a slow run may have left
+    wsprintfA(minute, "%04u-%02u-%02uT%02u:%02u", before.wYear, before.wMonth, before.wDay, before.wHour,
+              before.wMinute);
+    CHECK(line.substr(0, 16) == minute);
     testfiles::Remove(folder);
 }

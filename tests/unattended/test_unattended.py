@@ -30,7 +30,11 @@ SHELL_FOLDERS = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell F
 host, fresh, remove, value_name = installation.host, installation.fresh, installation.remove, installation.value_name
 LOCALES = installation.LOCALES
 
-TIME = re.compile(r"^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3}$")
+TIME = installation.LOG_TIME
+# The lines that open every log: the program, the command line, Windows,
+# the user, the scope.
+HEADER = installation.LOG_HEADER
+ONE_RUN = installation.ONE_RUN
 
 
 class Driver(wdrive.Driver):
@@ -60,22 +64,10 @@ def run(d, *arguments, timeout=120000):
     return d.waitexit(d.start(SETUP, *arguments), timeout)
 
 
-def log_lines(f, path):
-    """The log's lines as (step, subject, outcome); each line's time checked."""
-    if not os.path.exists(host(path)):
-        f.check("log written: " + path, False, True)
-        return []
-    with open(host(path), "rb") as log:
-        text = log.read().decode("cp1252")
-    f.check("log ends its last line", text.endswith("\r\n"), True)
-    lines = []
-    for line in text.split("\r\n")[:-1]:
-        cells = line.split("\t")
-        if len(cells) != 4 or not TIME.match(cells[0]):
-            f.check("log line", line, "TIME\\tSTEP\\tSUBJECT\\tOUTCOME")
-            continue
-        lines.append(tuple(cells[1:]))
-    return lines
+def log_lines(f, path, mode="/VERYSILENT"):
+    """The log's lines after its header as (step, subject, outcome); each
+    line's fields and time checked, and the header's lines."""
+    return installation.log_lines(f, path, "TarviX setup", mode)
 
 
 def links():
@@ -98,17 +90,23 @@ def installation_lines(folder, exit_code=0, shortcuts=()):
     language files renamed."""
     entries = installation.manifest_entries()
     path = lambda entry: folder + "\\" + entry
-    return ([("Read manifest", "file_lst", "version 1.05.001"),
+    written = entries + installation.UNINSTALLER
+    keys = installation.entries_of(folder)
+    return ([ONE_RUN,
+             ("Read manifest", "file_lst", "version 1.05.001"),
              ("Licence agreement", "", "accepted: unattended run"),
+             ("Check setup", SETUP, "ok: every file as built"),
              ("Create folder", folder, "ok")] +
-            [("Write file", path(e) + "~new", "ok") for e in entries] +
-            [("Move file", "%s~new -> %s" % (path(e), path(e)), "ok") for e in entries if e.lower() != "file.lst"] +
+            [("Write file", path(e) + "~new", "ok") for e in written] +
+            [("Move file", "%s~new -> %s" % (path(e), path(e)), "ok") for e in written if e.lower() != "file.lst"] +
             [("Move file", "%s -> %s" % (path("tarviX.nl"), path("tarviX.dll")), "ok"),
              ("Move file", "%s -> %s" % (path("TovrelX.nl"), path("TovrelX.dll")), "ok"),
              ("Write registry value", "HKEY_CURRENT_USER\\%s value %s" % (LOCALES, value_name(folder)), "ok: DLL"),
-             ("Result", folder, "TARVIX installed successfully.")] +
+             ("Write entry", "HKEY_CURRENT_USER\\%s\\%s" % (installation.UNINSTALL_KEY, keys[0] if keys else "?"),
+              "ok")] +
             [("Save shortcut", link, "ok") for link in shortcuts] +
-            [("End", "", "exit code %d" % exit_code)])
+            [("Result", folder, "TARVIX installed successfully."),
+             ("End", "exit code %d" % exit_code, "installed")])
 
 
 def temp_logs():
@@ -144,11 +142,10 @@ def verysilent():
         f.check("registry value", d.regvalue(LOCALES, value_name(folder)), (1, 4, b"DLL\0"))
         made = links()
         f.check("both shortcuts", [os.path.exists(host(link)) for link in made], [True, True])
-        lines = log_lines(f, log)
-        f.check("first log line", lines[:1],
-                [("Start", '"%s" /VERYSILENT /SuppressMsgBoxes /DIR="%s" /log="%s"' % (SETUP, folder, log),
-                  "/VERYSILENT")])
-        f.check("log", lines[1:], installation_lines(folder, 0, made))
+        f.check("the command line in the log", installation.log_header(log)[1],
+                ("Command line", '"%s" /VERYSILENT /SuppressMsgBoxes /DIR="%s" /log="%s"' % (SETUP, folder, log),
+                 "/VERYSILENT"))
+        f.check("log", log_lines(f, log), installation_lines(folder, 0, made))
 
         remove_links()
         before = temp_logs()
@@ -159,11 +156,12 @@ def verysilent():
         new = sorted(temp_logs() - before)
         f.check("one new log in %TEMP%", len(new), 1)
         for path in new:
-            with open(path, "rb") as out:
-                steps = [line.split(b"\t")[1:] for line in out.read().split(b"\r\n")[:-1]]
-            f.check("the folder was there", steps[3], [b"Target folder", folder.encode(), b"exists"])
-            f.check("no shortcut in that log", [s for s in steps if s[0] == b"Save shortcut"], [])
-            f.check("its end", steps[-1], [b"End", b"", b"exit code 0"])
+            steps = log_lines(f, "C:\\" + os.path.relpath(path, host("C:\\")).replace("/", "\\"))
+            f.check("the folder was there", [s for s in steps if s[0] == "Target folder"],
+                    [("Target folder", folder, "exists")])
+            f.check("no shortcut in that log", [s for s in steps if s[0] == "Save shortcut"], [])
+            f.check("its end", steps[-2:], [("Result", folder, "TARVIX installed successfully."),
+                                            ("End", "exit code 0", "installed")])
             os.remove(path)
         d.regdelete(LOCALES, value_name(folder))
 
@@ -264,10 +262,10 @@ def refused():
             sub.check("exit code", run(d, "/SUPPRESSMSGBOXES", "/LOG=" + log, *arguments), 1)
             sub.check("nothing made", os.path.exists(host(NEVER)), False)
             sub.check("no registry value", d.regvalue(LOCALES, value_name(NEVER)), None)
-            sub.check("log", log_lines(sub, log)[1:],
+            sub.check("log", log_lines(sub, log, "/VERYSILENT" if "/VERYSILENT" in arguments else "interactive"),
                       [("Command line", " ".join(["/SUPPRESSMSGBOXES", "/LOG=" + log] + arguments), fault),
                        ("Message box", "the switches and exit codes", "not shown (/SUPPRESSMSGBOXES)"),
-                       ("End", "", "exit code 1")])
+                       ("End", "exit code 1", "setup could not start")])
             os.remove(host(log))
             f.items += ["%s: %s" % (" ".join(arguments)[:60], item) for item in sub.items]
 
@@ -282,7 +280,8 @@ def refused():
             got_caption, text = d.msgbox(60000)
             f.check("help box caption", got_caption, caption)
             f.check("help box text", text[:len(start)], start)
-            f.check("help box lists the exit codes", text.endswith("\r\n7  files in use, and Cancel"), True)
+            f.check("help box lists the exit codes", text.endswith("\r\n7  files in use, and Cancel\r\n"
+                                                                   "1618  another setup is running"), True)
             if arguments == ["/?"]:
                 cw, ch, cx, cy, wx, wy, ww, wh = d.client(BOX)
                 wdrive.screenshot("unattended-help", crop=(wx, wy, ww, wh))
@@ -308,11 +307,11 @@ def failures():
         d.release(held)
         f.check("file in use: exit code", code, 7)
         lines = reasons(log_lines(f, log))
-        f.check("file in use: the file, the box's default answer, the end", lines[4:],
+        f.check("file in use: the file, the box's default answer, the end", lines[5:],
                 [("File in use", held, "error 32: <message>"),
                  ("Message box", "These files are in use by another program:    %s    Close TarviX and its help, "
                                  "then press Retry." % held, "Cancel (its default answer, /SUPPRESSMSGBOXES)"),
-                 ("End", "", "exit code 7")])
+                 ("End", "exit code 7", "files in use, and the answer was Cancel")])
         f.check("file in use: nothing written", sorted(installation.listing(folder)), ["tarviX.exe"])
         f.check("file in use: no registry value", d.regvalue(LOCALES, value_name(folder)), None)
         print("The log of a run that found a file in use:")
@@ -325,10 +324,11 @@ def failures():
         f.check("no drive: exit code", code, 4)
         f.check("no drive: log", reasons(log_lines(f, log)[2:]),
                 [("Licence agreement", "", "accepted: unattended run"),
+                 ("Check setup", SETUP, "ok: every file as built"),
                  ("Create folder", "Q:\\TarviX", "error 2: <message>"),
                  ("Message box", "Unable to create folder: Q:\\TarviX.  Chose another one.",
                   "OK (its default answer, /SUPPRESSMSGBOXES)"),
-                 ("End", "", "exit code 4")])
+                 ("End", "exit code 4", "the installation failed")])
         f.check("no drive: no registry value", d.regvalue(LOCALES, value_name("Q:\\TarviX")), None)
     remove(BASE)
     f.done()
@@ -357,10 +357,11 @@ def interactive():
         d.waitgone(LICENCE)
         d.close_window(MAIN)
         f.check("declined, then closed: exit code", d.waitexit(pid), 2)
-        f.check("its log", log_lines(f, log)[1:],
-                [("Read manifest", "file_lst", "version 1.05.001"),
+        f.check("its log", log_lines(f, log, "interactive"),
+                [ONE_RUN,
+                 ("Read manifest", "file_lst", "version 1.05.001"),
                  ("Licence agreement", "", "declined"),
-                 ("End", "", "exit code 2")])
+                 ("End", "exit code 2", "cancelled before anything was installed")])
 
         pid = d.start(SETUP)
         d.wait(MAIN, 60000)

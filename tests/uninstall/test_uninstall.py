@@ -25,8 +25,7 @@ UNINSTALL_KEY = ti.UNINSTALL_KEY
 SHELL_FOLDERS = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders"
 TITLE = "TarviX uninstall"
 QUIET = ["/VERYSILENT", "/SUPPRESSMSGBOXES"]
-with open(os.path.join(wdrive.SOURCE_DIR, "installer", "payload", "file.lst"), newline="") as manifest:
-    VERSION = manifest.read().split("\r\n")[-2]  # the last line, before its CR LF
+VERSION = ti.VERSION
 
 
 def wine_path_to_host(path):
@@ -223,9 +222,10 @@ class Bystanders:
         os.rmdir(wine_path_to_host(self.group))
 
 
-def log_lines(path):
-    with open(ti.host(path), "rb") as f:
-        return f.read().decode("cp1252").splitlines()
+def log_steps(f, path):
+    """The log's lines after its header, as [step, subject, outcome], its
+    format checked."""
+    return [list(line) for line in ti.log_lines(f, path, "TarviX uninstall", "/VERYSILENT")]
 
 
 # ---- cases ---------------------------------------------------------------------
@@ -269,22 +269,24 @@ def quiet():
                 sorted(kept | {BASE + "\\quiet", folder}))
         f.check("registry as before the install", after[1], before[1])
         by.check(f)
-        steps = [line.split("\t")[1:] for line in log_lines(log)]
-        for step in (["keep file", folder + "\\C64.def", "changed since the installation"],
+        steps = log_steps(f, log)
+        for step in (list(ti.ONE_RUN),
+                     ["keep file", folder + "\\C64.def", "changed since the installation"],
                      ["keep shortcut", desktop_link, "does not start TarviX in this folder"],
                      ["keep folder", folder, "not empty"],
                      ["keep folder", BASE + "\\quiet", "not empty"],
                      ["remove file", folder + "\\tarviX.exe", "ok"],
-                     ["exit code", "0", "ok"]):
+                     ["End", "exit code 0", "removed"]):
             f.check("log: " + " ".join(step[:2]), step in steps, True)
+        os.remove(ti.host(log))
 
         # Once more, with no installation left to remove.
         shutil.copy(kept_uninstaller, ti.host(folder + "\\" + ti.UNINSTALLER_NAME))
         again = prefix.snapshot()
         f.check("second run's exit code", finish(d, uninstall(d, folder, *QUIET, "/LOG=" + log)), 4)
         f.check("second run changes nothing", prefix.snapshot(), again)
-        steps = [line.split("\t")[1:3] for line in log_lines(log)]
-        f.check("second run's log", steps[-3::2], [["read record", folder + "\\" + ti.RECORD_NAME], ["exit code", "4"]])
+        steps = [step[:2] for step in log_steps(f, log)]
+        f.check("second run's log", steps[-3::2], [["read record", folder + "\\" + ti.RECORD_NAME], ["End", "exit code 4"]])
         os.remove(kept_uninstaller)
         os.remove(wine_path_to_host(desktop_link))
         by.remove()
