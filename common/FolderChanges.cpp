@@ -71,13 +71,25 @@ Text AsStored(const Text& path) {
 }
 
 Text Staged(const Text& path) { return path + StagedSuffix; }
-Text Aside(const Text& path) { return path + AsideSuffix; }
 
 }  // namespace
+
+Text FolderChanges::Aside(const Text& path) { return path + AsideSuffix; }
 
 FolderChanges::~FolderChanges() {
     Undo();
     for (unsigned i = 0; i < staged_.Count(); ++i) DeleteFileA(Staged(staged_[i]).c_str());
+}
+
+void FolderChanges::ClearLeftOvers(const TextList& names) {
+    touched_.Clear();
+    for (unsigned i = 0; i < names.Count(); ++i) {
+        touched_.Add(names[i]);
+        if (DeleteFileA(Staged(names[i]).c_str())) Log.Write("Remove left-over", Staged(names[i]));
+        // A rename never replaces a file: one that is there stays.
+        if (MoveFileA(Aside(names[i]).c_str(), names[i].c_str()))
+            Log.Write("Restore left-over", Aside(names[i]) + " -> " + names[i]);
+    }
 }
 
 bool FolderChanges::Stage(const Text& path, const void* data, DWORD size) {
@@ -142,6 +154,8 @@ FolderChanges::Outcome FolderChanges::Apply() {
 // aside name.
 void FolderChanges::Keep() {
     for (unsigned i = 0; i < aside_.Count(); ++i) DeleteFileA(aside_[i].c_str());
+    for (unsigned i = 0; i < touched_.Count(); ++i)
+        if (DeleteFileA(Aside(touched_[i]).c_str())) Log.Write("Remove left-over", Aside(touched_[i]));
     aside_.Clear();
     movedFrom_.Clear();
     movedTo_.Clear();

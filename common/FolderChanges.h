@@ -13,6 +13,12 @@
 // when a step after it fails. Whatever happens, no staged file and no file
 // moved aside outlives the object. Nothing in it is written under a final
 // name before it is complete.
+//
+// A run that was killed may have left files under those temporary names.
+// The next run clears them for every name it touches before it writes
+// anything: a staged file goes, and a file moved aside whose name is empty
+// gets it back, so that the folder holds the earlier files whole again; any
+// still aside when its own changes are kept go then.
 #pragma once
 #include <windows.h>
 #include "Text.h"
@@ -27,6 +33,13 @@ public:
     FolderChanges& operator=(const FolderChanges&) = delete;
     ~FolderChanges();
 
+    // Where a commit puts the file `path` aside while it runs, and where a
+    // killed one left it.
+    static Text Aside(const Text& path);
+
+    // The full paths of every file that the changes may touch: their
+    // left-overs are cleared now and, once the changes are kept, again.
+    void ClearLeftOvers(const TextList& names);
     // Writes `size` bytes under the staged name of `path` and checks that the
     // file holds exactly them. False, with nothing left behind, otherwise.
     bool Stage(const Text& path, const void* data, DWORD size);
@@ -62,7 +75,7 @@ private:
     bool MoveAside(const Text& path);
     bool Move(const Text& from, const Text& to, DWORD flags);
 
-    TextList staged_, removals_, renamedFrom_, renamedTo_;
+    TextList staged_, removals_, renamedFrom_, renamedTo_, touched_;
     // Every move that the commit made, for undoing it, and the files moved
     // aside, to delete once all has succeeded.
     TextList movedFrom_, movedTo_, aside_;

@@ -26,15 +26,30 @@ bool FullFolderName(const char* name, char* chosen) {
     return FullPath(wide, full) <= LongestFolder && full[0] && ToAnsi(full, chosen);
 }
 
+
 void FolderIdentity(const char* folder, wchar_t* identity) {
     wchar_t wide[MAX_PATH], full[MAX_PATH];
     identity[0] = L'\0';
-    if (!MultiByteToWideChar(CP_ACP, 0, folder, -1, wide, MAX_PATH) || FullPath(wide, full) >= MAX_PATH || !full[0])
+    DWORD cut = 0;
+    if (!MultiByteToWideChar(CP_ACP, 0, folder, -1, wide, MAX_PATH) || (cut = FullPath(wide, full)) >= MAX_PATH ||
+        !full[0])
         return;
-    // A folder that is not there has no long name to find: its full path is
-    // all there is.
-    const DWORD length = GetLongPathNameW(full, identity, MAX_PATH);
-    if (!length || length >= MAX_PATH) lstrcpyW(identity, full);
+    // The part that exists takes its long form; the rest, which has no
+    // other, follows as it stands.
+    lstrcpyW(wide, full);
+    for (;;) {
+        const DWORD length = GetLongPathNameW(wide, identity, MAX_PATH);
+        if (length && length + lstrlenW(full + cut) < MAX_PATH) {
+            lstrcatW(identity, full + cut);
+            break;
+        }
+        while (cut > 3 && full[cut - 1] != L'\\') --cut;
+        if (cut <= 3) {
+            lstrcpyW(identity, full);
+            break;
+        }
+        wide[--cut] = L'\0';
+    }
     // The invariant locale: the same letters on every machine.
     const int size = lstrlenW(identity);
     LCMapStringW(LOCALE_INVARIANT, LCMAP_UPPERCASE, identity, size, identity, size);
@@ -45,4 +60,15 @@ bool SameFolder(const char* a, const char* b) {
     FolderIdentity(a, first);
     FolderIdentity(b, second);
     return first[0] && lstrcmpW(first, second) == 0;
+}
+
+bool IsWithinFolder(const char* path, const char* folder) {
+    wchar_t p[MAX_PATH], f[MAX_PATH];
+    FolderIdentity(path, p);
+    FolderIdentity(folder, f);
+    const int pn = lstrlenW(p), fn = lstrlenW(f);
+    if (!pn || !fn || pn < fn) return false;
+    for (int i = 0; i < fn; ++i)
+        if (p[i] != f[i]) return false;
+    return pn == fn || p[fn] == L'\\' || f[fn - 1] == L'\\';
 }

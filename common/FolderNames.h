@@ -25,11 +25,15 @@ bool ToAnsi(const wchar_t* folder, char* ansi);
 bool FullFolderName(const char* name, char* chosen);
 
 // What names a folder whatever way it was written, into `identity`
-// (MAX_PATH): its full path in upper case and, when the folder exists, with
-// every short (8.3) name made long. "c:\PROGRA~1\movra" and
+// (MAX_PATH): its full path in upper case, with every short (8.3) name of
+// the part that exists made long. "c:\PROGRA~1\movra" and
 // "C:\Program Files\Movra" give one identity. Empty when the name gives no
 // full path.
 void FolderIdentity(const char* folder, wchar_t* identity);
 
 // Both names name one folder.
 bool SameFolder(const char* a, const char* b);
+
+// `path` is `folder` itself or lies below it, their identities compared: a
+// file under a folder's short name lies within its long name.
+bool IsWithinFolder(const char* path, const char* folder);

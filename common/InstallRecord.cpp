@@ -4,11 +4,43 @@
 
 extern "C" DWORD WINAPI RtlComputeCrc32(DWORD initial, const BYTE* data, INT length);
 
-const char UninstallerName[] = "\\uninstall.exe";
-const char RecordName[] = "\\uninstall.dat";
+const char UninstallerName[] = "\\TarviX-NL-uninstall.exe";
+const char RecordName[] = "\\TarviX-NL-uninstall.dat";
 const char UninstallKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
+const char LocalesKey[] = "SOFTWARE\\Borland\\Locales";
+const char InstalledProgram[] = "\\tarviX.exe";
+const char ShortcutTarget[] = "\\TarviX.exe";
+const char ShortcutGroup[] = "Movra";
 
 namespace {
+
+const char EndKind[] = "end\t";
+const char FirstKind[] = "version\t";
+
+DWORD Crc(const char* bytes, unsigned size) {
+    return RtlComputeCrc32(0, reinterpret_cast<const BYTE*>(bytes), static_cast<INT>(size));
+}
+
+bool BeginsWith(const char* text, unsigned size, const char* start) {
+    for (unsigned i = 0; start[i]; ++i)
+        if (i >= size || text[i] != start[i]) return false;
+    return true;
+}
+
+// The length of the lines before the end line when `text` ends with an end
+// line whose checksum they give; otherwise 0. A record holds no NUL.
+unsigned WholeLength(const char* text, unsigned size) {
+    if (size < 2 || text[size - 2] != '\r' || text[size - 1] != '\n') return 0;
+    unsigned start = size - 2;
+    while (start > 0 && text[start - 1] != '\n') --start;
+    DWORD crc = 0;
+    if (start == 0 || !BeginsWith(text + start, size - 2 - start, EndKind) ||
+        !ParseHex(Text(text + start + 4, size - 2 - start - 4), crc) || crc != Crc(text, start))
+        return 0;
+    for (unsigned i = 0; i < start; ++i)
+        if (!text[i]) return 0;
+    return start;
+}
 
 // The field `index` of a TAB-separated line.
 Text Field(const Text& line, unsigned index) {
@@ -48,11 +80,13 @@ Text InstallRecord::First(const char* kind) const {
 bool InstallRecord::Save(const Text& path) const {
     Text text;
     for (unsigned i = 0; i < Count(); ++i) (text += lines_[i]) += "\r\n";
+    ((text += EndKind) += Hex(Crc(text.c_str(), text.size()))) += "\r\n";
     return WriteWholeFile(path, text.c_str(), text.size());
 }
 
 bool InstallRecord::Load(const Text& path) {
     lines_.Clear();
+    damaged_ = false;
     FileHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
     if (!file.IsOpen()) return false;
     const DWORD size = GetFileSize(file.Get(), nullptr);
@@ -60,10 +94,12 @@ bool InstallRecord::Load(const Text& path) {
     Text text;
     DWORD read = 0;
     if (!ReadFile(file.Get(), text.Buffer(size), size, &read, nullptr) || read != size) return false;
-    SplitManifestLines(text.c_str(), size, [this](const char* line, unsigned length) {
+    const unsigned whole = WholeLength(text.c_str(), size);
+    damaged_ = !whole && BeginsWith(text.c_str(), size, FirstKind);
+    SplitManifestLines(text.c_str(), whole, [this](const char* line, unsigned length) {
         if (length) lines_.Add(Text(line, length));
     });
-    return true;
+    return whole != 0;
 }
 
 bool FileChecksum(const Text& path, DWORD& size, DWORD& crc) {
@@ -79,6 +115,12 @@ bool FileChecksum(const Text& path, DWORD& size, DWORD& crc) {
     if (!bytes.Get()) return false;
     crc = RtlComputeCrc32(0, bytes.Get(), static_cast<INT>(size));
     return true;
+}
+
+bool FileAsRecorded(const Text& path, const Text& sizeText, const Text& crcText) {
+    DWORD size = 0, crc = 0, wantSize = 0, wantCrc = 0;
+    return ParseHex(sizeText, wantSize) && ParseHex(crcText, wantCrc) && FileChecksum(path, size, crc) &&
+           size == wantSize && crc == wantCrc;
 }
 
 bool IsInFolder(const Text& path, const Text& folder) {

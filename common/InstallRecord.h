@@ -14,15 +14,30 @@
 //   link     PATH TARGET                a shortcut and the program it starts
 //   group    PATH                       the Start-menu group of the shortcut
 //   made     PATH                       a folder the installation created
+//   end      CRC                        the last line: the CRC-32 of every
+//                                       byte before it, in hex
+//
+// A record is used only whole: a file that ends anywhere but after its end
+// line, or whose bytes do not give its checksum, is damaged, and nothing
+// may be taken from it.
 #pragma once
 #include <windows.h>
 #include "Text.h"
 
-// The uninstaller and its record, in the install folder.
-extern const char UninstallerName[];   // "\uninstall.exe"
-extern const char RecordName[];        // "\uninstall.dat"
+// The uninstaller and its record, in the install folder, under names of
+// their own: another product's generic "uninstall.exe" may share the folder.
+extern const char UninstallerName[];   // "\TarviX-NL-uninstall.exe"
+extern const char RecordName[];        // "\TarviX-NL-uninstall.dat"
 // Where Windows lists the programs that a user can remove.
 extern const char UninstallKey[];
+// The value under LocalesKey that makes TarviX's run time load its Dutch
+// resources is named by the folder and InstalledProgram.
+extern const char LocalesKey[];        // "SOFTWARE\Borland\Locales"
+extern const char InstalledProgram[];  // "\tarviX.exe"
+// What the shortcuts point to, after the install folder, and the Start-menu
+// group that receives one of them.
+extern const char ShortcutTarget[];    // "\TarviX.exe"
+extern const char ShortcutGroup[];     // "Movra"
 
 // The lines of a record and the fields of one line.
 class InstallRecord {
@@ -33,17 +48,29 @@ public:
     bool Is(unsigned i, const char* kind, Text* fields = nullptr, unsigned count = 0) const;
     // The first field of the first line of `kind`; empty when there is none.
     Text First(const char* kind) const;
+    // Line i as it stands in the file, for the person who reads a log.
+    const Text& Line(unsigned i) const { return lines_[i]; }
 
+    // Writes the lines and the end line with their checksum.
     bool Save(const Text& path) const;
-    // False when the file cannot be read.
+    // True when the file was read and is whole. False with no lines when it
+    // cannot be read, or is not whole (IsDamaged then tells which).
     bool Load(const Text& path);
+    // After a failed Load: the file begins as a record of this edition, but
+    // is not whole.
+    bool IsDamaged() const { return damaged_; }
 
 private:
     TextList lines_;
+    bool damaged_ = false;
 };
 
 // Size and CRC-32 of a file's bytes. False when it cannot be read.
 bool FileChecksum(const Text& path, DWORD& size, DWORD& crc);
+
+// The file holds what a record's `file` line says was written: the size and
+// CRC-32 given as hex. False also when it cannot be read.
+bool FileAsRecorded(const Text& path, const Text& sizeText, const Text& crcText);
 
 // `path` is `folder` itself or lies below it (letter case aside).
 bool IsInFolder(const Text& path, const Text& folder);

@@ -88,6 +88,13 @@ Text FileBaseName(const Text& path) {
     return Text(path.c_str() + nameStart, path.size() - nameStart - extension);
 }
 
+Text FolderOf(const Text& path) {
+    const int last = LastDelimiter(path, "\\");
+    if (last <= 0) return Text();
+    // A drive's root keeps its backslash: "C:" alone is the current folder there.
+    return path.Left(path[last - 1] == ':' ? last + 1 : last);
+}
+
 bool LoadResourceLines(const char* name, TextList& lines, Text& error) {
     lines.Clear();
     const void* text = nullptr;
@@ -142,11 +149,9 @@ bool ExtractAllFiles(const Text& folder, FolderChanges& changes, ExtractProgress
         return false;
     }
     if (!ExtractEntries(target, lines, changes, progress, context)) return false;
-    // The manifest's own copy is written like every other file and not kept;
-    // one that an earlier run left goes with the installation's changes.
-    const Text manifestCopy = target + "file.lst";
-    changes.Unstage(manifestCopy);
-    changes.Remove(manifestCopy);
+    // The manifest's own copy is written like every other file and not kept.
+    // A file of that name in the folder is none of ours: it stays.
+    changes.Unstage(target + "file.lst");
     return true;
 }
 
@@ -154,6 +159,8 @@ bool IsFolder(const Text& path) {
     const DWORD attributes = GetFileAttributesA(path.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
+
+bool Exists(const Text& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 bool IsFileInUse(const Text& path) {
     // Write and delete access is what replacing the file needs; a program

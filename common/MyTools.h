@@ -17,6 +17,10 @@ Text ResourceNameOf(const Text& entry);
 // The file-name part of a path without its last extension.
 Text FileBaseName(const Text& path);
 
+// The folder part of a path: all before its last backslash (a drive's root
+// with it).
+Text FolderOf(const Text& path);
+
 // The bytes of the named RCDATA resource of `module`, straight from the
 // loaded image. False when there is no such resource.
 bool ResourceBytes(HMODULE module, const char* name, const void*& data, DWORD& size);
@@ -43,12 +47,16 @@ typedef void (*ExtractProgress)(void* context, int done, int total);
 
 // Writes every file of the manifest into `folder` (as the user gave it),
 // staged in `changes`, telling `progress` file by file; the manifest's own
-// copy is only checked, and one left in the folder is to be removed. True
-// when every file is staged; nothing is in place before `changes` commits.
+// copy is only checked, and a file of its name in the folder is left alone.
+// True when every file is staged; nothing is in place before `changes`
+// commits.
 bool ExtractAllFiles(const Text& folder, FolderChanges& changes, ExtractProgress progress, void* context);
 
 // True when `path` names a folder that exists.
 bool IsFolder(const Text& path);
+
+// True when `path` names a file or folder that exists.
+bool Exists(const Text& path);
 
 // True when another program holds the file open in a way that keeps it from
 // being replaced or deleted (a running program, an open help file).

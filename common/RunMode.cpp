@@ -129,6 +129,11 @@ void EndRunLog(const RunProgram& program, int exitCode) {
 
 const char* ScopeName() { return "per user"; }
 
+void HoldRunOfStarter() {
+    // The handle stays open until the process ends.
+    if (!CreateMutexA(nullptr, FALSE, EditionMutex)) Log.Failed("One run at a time", EditionMutex, GetLastError());
+}
+
 bool OneRunAtATime() {
     // The handle stays open until the process ends: while it is, the name
     // exists. A mutex that another user's run made may refuse this one

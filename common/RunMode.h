@@ -12,6 +12,7 @@ enum ExitCode : int {
     ExitSucceeded  = 0,  // installed, or removed
     ExitNotStarted = 1,  // a bad command line, a log that cannot be written, a missing manifest, /HELP
     ExitCancelled  = 2,  // nothing changed: Cancel, Esc, the close box, a declined licence or question
+    ExitUninstallerLeft = 3,  // removed, all but the uninstaller's own file: no temporary folder to run from
     ExitFailed     = 4,  // a failing step, a folder that cannot be made, no installation to remove
     ExitFilesInUse = 7,  // files in use, and the answer was Cancel
     // Another setup or uninstaller of this edition is at work: nothing
@@ -74,3 +75,6 @@ const char* ScopeName();
 // any session; this run then counts as the one until it ends. Otherwise it
 // says so (a box, or its default answer) and the run must change nothing.
 bool OneRunAtATime();
+// For a program that the one run started to finish its work: holds the
+// run's name too, so that it stays held until this program ends as well.
+void HoldRunOfStarter();

@@ -1,10 +1,10 @@
 #include "Removal.h"
+#include "FolderNames.h"
 #include "InstallLog.h"
 #include "MyTools.h"
+#include "SelfRemoval.h"
 
 namespace {
-
-bool Exists(const Text& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 // "what: why" for the report.
 Text Because(const Text& what, const char* why) { return what + ": " + why; }
@@ -16,16 +16,9 @@ void Failure(Outcome& outcome, const char* step, const Text& what, DWORD code = 
     outcome.failed.Add(Because(what, words.empty() ? "cannot be removed" : words.c_str()));
 }
 
-// The file is as the installation wrote it: same size, same checksum.
-bool IsUnchanged(const Text& path, const Text& sizeText, const Text& crcText) {
-    DWORD size = 0, crc = 0, wantSize = 0, wantCrc = 0;
-    return ParseHex(sizeText, wantSize) && ParseHex(crcText, wantCrc) && FileChecksum(path, size, crc) &&
-           size == wantSize && crc == wantCrc;
-}
-
 }  // namespace
 
-Removal::Removal(const InstallRecord& record) : record_(record), folder_(record.First("folder")) {}
+Removal::Removal(const InstallRecord& record, const Text& folder) : record_(record), folder_(folder) {}
 
 Text Removal::InFolder(const Text& name) const { return PathInFolder(folder_, (Text("\\") + name).c_str()); }
 
@@ -36,7 +29,7 @@ void Removal::FindFilesInUse(TextList& names) const {
         if (record_.Is(i, "file", &name, 1) && IsFileInUse(InFolder(name))) names.Add(name);
 }
 
-void Removal::Run(const Text& self, Outcome& outcome) {
+void Removal::Run(Outcome& outcome) {
     RemoveFiles(outcome);
     RemoveLinks(outcome);
     RemoveValue(outcome);
@@ -45,20 +38,6 @@ void Removal::Run(const Text& self, Outcome& outcome) {
     const Text recordFile = PathInFolder(folder_, RecordName);
     if (!DeleteFileA(recordFile.c_str())) return Failure(outcome, "remove record", recordFile);
     Log.Write("remove record", recordFile);
-    TextList made;
-    FoldersMadeDeepestFirst(made);
-    // Moved out, the program's file no longer holds the folders. Where the
-    // temporary folder lies on another volume it cannot move: it is then
-    // deleted in place, with the folders, a little after this process.
-    Text moved;
-    if (MoveOutOfFolder(self, moved)) {
-        Log.Write("remove uninstaller", self);
-        DeleteLater(moved, TextList());
-        RemoveFolders(made, outcome);
-    } else {
-        Log.Write("remove uninstaller", self, "once it has ended, with the folders it leaves empty");
-        DeleteLater(self, made);
-    }
 }
 
 // A file that changed since the installation holds the user's work (TarviX
@@ -70,7 +49,7 @@ void Removal::RemoveFiles(Outcome& outcome) {
         const Text path = InFolder(f[0]);
         if (!Exists(path)) {
             Log.Write("remove file", path, "not there");
-        } else if (!IsUnchanged(path, f[1], f[2])) {
+        } else if (!FileAsRecorded(path, f[1], f[2])) {
             Log.Write("keep file", path, "changed since the installation");
             outcome.kept.Add(Because(f[0], "changed since the installation"));
         } else if (!DeleteFileA(path.c_str())) {
@@ -117,6 +96,7 @@ void Removal::RemoveValue(Outcome& outcome) {
             RegCloseKey(key);
         }
         const Text what = Text("HKCU\\") + v[0] + "\\" + v[1];
+        outcome.value = outcome.value || result == ERROR_SUCCESS;
         if (result == ERROR_SUCCESS) Log.Write("remove value", what);
         else if (result == ERROR_FILE_NOT_FOUND) Log.Write("remove value", what, "not there");
         else Failure(outcome, "remove value", what, static_cast<DWORD>(result));
@@ -126,18 +106,23 @@ void Removal::RemoveValue(Outcome& outcome) {
 // The entry goes only while it still describes this folder: a key of the
 // same name that another installation owns now stays.
 void Removal::RemoveEntry(Outcome& outcome) {
-    const Text key = Text(UninstallKey) + "\\" + record_.First("entry");
+    const Text name = record_.First("entry");
+    if (name.empty()) return;
+    const Text key = Text(UninstallKey) + "\\" + name;
+    const Text shown = Text("HKCU\\") + key;
     char location[MAX_PATH] = "";
     DWORD size = sizeof location;
     if (RegGetValueA(HKEY_CURRENT_USER, key.c_str(), "InstallLocation", RRF_RT_REG_SZ, nullptr, location, &size) !=
-            ERROR_SUCCESS ||
-        lstrcmpiA(location, folder_.c_str()) != 0) {
-        Log.Write("remove entry", Text("HKCU\\") + key, "not this folder's");
-        return;
+        ERROR_SUCCESS)
+        return Log.Write("remove entry", shown, "not there");
+    if (!SameFolder(location, folder_.c_str())) {
+        Log.Write("keep entry", shown, "not this folder's");
+        return outcome.kept.Add(Because(shown, "describes an installation in another folder"));
     }
     const LONG result = RegDeleteKeyA(HKEY_CURRENT_USER, key.c_str());
-    if (result == ERROR_SUCCESS) return Log.Write("remove entry", Text("HKCU\\") + key);
-    Failure(outcome, "remove entry", Text("HKCU\\") + key, static_cast<DWORD>(result));
+    if (result != ERROR_SUCCESS) return Failure(outcome, "remove entry", shown, static_cast<DWORD>(result));
+    Log.Write("remove entry", shown);
+    outcome.entry = true;
 }
 
 // The folders that the installation made, the deepest first. They lie one
@@ -157,7 +142,9 @@ void Removal::FoldersMadeDeepestFirst(TextList& made) const {
 }
 
 // Each folder only when it is empty: anything left in one is the user's.
-void Removal::RemoveFolders(const TextList& made, Outcome& outcome) {
+void Removal::RemoveFolders(Outcome& outcome) const {
+    TextList made;
+    FoldersMadeDeepestFirst(made);
     for (unsigned i = 0; i < made.Count(); ++i) {
         if (!Exists(made[i])) continue;
         if (RemoveDirectoryA(made[i].c_str())) {
@@ -170,34 +157,10 @@ void Removal::RemoveFolders(const TextList& made, Outcome& outcome) {
     }
 }
 
-bool MoveOutOfFolder(const Text& path, Text& moved) {
-    char temp[MAX_PATH], name[MAX_PATH];
-    if (!GetTempPathA(MAX_PATH, temp) || !GetTempFileNameA(temp, "tvx", 0, name)) return false;
-    // A running program's file cannot be deleted, but it can be renamed
-    // within its volume.
-    if (!MoveFileExA(path.c_str(), name, MOVEFILE_REPLACE_EXISTING)) {
-        DeleteFileA(name);
-        return false;
-    }
-    moved = name;
-    return true;
-}
-
-void DeleteLater(const Text& file, const TextList& folders) {
-    char system[MAX_PATH], temp[MAX_PATH];
-    GetSystemDirectoryA(system, MAX_PATH);
-    GetTempPathA(MAX_PATH, temp);
-    // cmd waits a little, for this process to have ended; rd takes only an
-    // empty folder. It starts in the temporary folder, so that it holds no
-    // folder of the installation itself.
-    Text line = Text("\"") + system + "\\cmd.exe\" /c ping -n 3 127.0.0.1 >nul & del /f /q \"" + file + "\"";
-    for (unsigned i = 0; i < folders.Count(); ++i) line += Text(" & rd \"") + folders[i] + "\"";
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process;
-    if (!CreateProcessA(nullptr, line.Buffer(line.size()), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, temp,
-                        &startup, &process))
-        return Log.Failed("delete later", file, GetLastError());
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
+bool Removal::RemoveFoldersAtRestart() const {
+    TextList made;
+    FoldersMadeDeepestFirst(made);
+    bool scheduled = true;
+    for (unsigned i = 0; i < made.Count(); ++i) scheduled = DeleteAtRestart(made[i]) && scheduled;
+    return scheduled;
 }

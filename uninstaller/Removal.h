@@ -11,22 +11,32 @@ struct Outcome {
     unsigned files = 0;
     unsigned links = 0;
     unsigned folders = 0;
+    bool value = false;  // the registry value was there and is removed
+    bool entry = false;  // so is the entry
 };
 
 class Removal {
 public:
-    explicit Removal(const InstallRecord& record);
+    // The installation in `folder`, as its record (checked: RecordCheck)
+    // lists it.
+    Removal(const InstallRecord& record, const Text& folder);
 
     // The installation's files that another program holds open (TarviX
     // running): their names. Nothing is removed while there are any.
     void FindFilesInUse(TextList& names) const;
 
     // Removes the files, the shortcuts, the registry value and, when all of
-    // that went, the entry, the record, the uninstaller `self` and the
-    // folders that the installation made and that are now empty. Anything
-    // that could not be removed is in `outcome.failed`; the entry, the
-    // record and the uninstaller then stay, so that a later run can finish.
-    void Run(const Text& self, Outcome& outcome);
+    // that went, the entry and the record. Anything that could not be
+    // removed is in `outcome.failed`; the entry, the record and the
+    // uninstaller then stay, so that a later run can finish.
+    void Run(Outcome& outcome);
+
+    // Once the uninstaller's own file has gone: the folders that the
+    // installation made, each while it is empty.
+    void RemoveFolders(Outcome& outcome) const;
+    // Where the uninstaller's file cannot go now: the folders at the next
+    // start of Windows. False when the system refuses.
+    bool RemoveFoldersAtRestart() const;
 
 private:
     void RemoveFiles(Outcome& outcome);
@@ -34,19 +44,8 @@ private:
     void RemoveValue(Outcome& outcome);
     void RemoveEntry(Outcome& outcome);
     void FoldersMadeDeepestFirst(TextList& made) const;
-    void RemoveFolders(const TextList& made, Outcome& outcome);
     Text InFolder(const Text& name) const;
 
     const InstallRecord& record_;
-    Text folder_;
+    const Text& folder_;
 };
-
-// Moves the running program's own file out of its folder, into the
-// temporary folder, under a new name there. False when it cannot leave (the
-// temporary folder is on another volume).
-bool MoveOutOfFolder(const Text& path, Text& moved);
-
-// Has the system delete `file`, then each of `folders` that is empty, a
-// little after this process has ended: a running program's file cannot be
-// deleted while it runs.
-void DeleteLater(const Text& file, const TextList& folders);

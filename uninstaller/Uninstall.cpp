@@ -8,8 +8,11 @@
 #include <objbase.h>
 #include "DllSearch.h"
 #include "InstallLog.h"
+#include "MyTools.h"
+#include "RecordCheck.h"
 #include "Removal.h"
 #include "RunMode.h"
+#include "SelfRemoval.h"
 #include "SetupVersion.h"
 #include "Startup.h"
 #include "Switches.h"
@@ -18,7 +21,8 @@ namespace {
 
 const char Title[] = "TarviX uninstall";
 
-enum { Silent, VerySilent, SuppressBoxes, LogFile, Help, QuestionMark, SwitchCount };
+// The last switch is the copy's (SelfRemoval.h): no one else gives it.
+enum { Silent, VerySilent, SuppressBoxes, LogFile, Help, QuestionMark, HandOver, SwitchCount };
 const Switch Switches[SwitchCount] = {
     {"/SILENT", NoValue},
     {"/VERYSILENT", NoValue},
@@ -26,23 +30,26 @@ const Switch Switches[SwitchCount] = {
     {"/LOG", MayHaveValue},
     {"/HELP", NoValue},
     {"/?", NoValue},
+    {HandOverSwitch, NeedsValue},
 };
 
 const char HelpText[] =
-    "uninstall.exe [/SILENT | /VERYSILENT] [/SUPPRESSMSGBOXES] [/LOG[=\"file\"]]\r\n\r\n"
+    "TarviX-NL-uninstall.exe [/SILENT | /VERYSILENT] [/SUPPRESSMSGBOXES] [/LOG[=\"file\"]]\r\n\r\n"
     "/SILENT, /VERYSILENT\tremove without asking first\r\n"
     "/SUPPRESSMSGBOXES\tno message boxes: each takes its default answer (files in use: Cancel)\r\n"
     "/LOG\ta log of the run, in the file given or a new file in %TEMP%\r\n\r\n"
-    "Exit codes: 0 removed, 1 bad command line, 2 declined, 4 failed, 7 files in use and Cancel,\r\n"
+    "Exit codes: 0 removed, 1 bad command line, 2 declined, 3 removed but the uninstaller itself (no usable "
+    "%TEMP%), 4 failed, 7 files in use and Cancel,\r\n"
     "1618 another setup or uninstall of TarviX is running.";
 
 const ExitMeaning UninstallExits[] = {
-    {ExitSucceeded,      "removed"},
-    {ExitNotStarted,     "bad command line"},
-    {ExitCancelled,      "declined: nothing was removed"},
-    {ExitFailed,         "the removal failed"},
-    {ExitFilesInUse,     "files in use, and the answer was Cancel"},
-    {ExitAnotherRunning, "another setup or uninstall of TarviX is running"},
+    {ExitSucceeded,       "removed"},
+    {ExitNotStarted,      "bad command line"},
+    {ExitCancelled,       "declined: nothing was removed"},
+    {ExitUninstallerLeft, "removed, all but the uninstaller's own file: no usable %TEMP%"},
+    {ExitFailed,          "the removal failed"},
+    {ExitFilesInUse,      "files in use, and the answer was Cancel"},
+    {ExitAnotherRunning,  "another setup or uninstall of TarviX is running"},
 };
 const RunProgram UninstallProgram = {"TarviX uninstall", SETUP_VERSION_TEXT, UninstallExits,
                                      sizeof UninstallExits / sizeof UninstallExits[0]};
@@ -72,40 +79,115 @@ bool FilesFree(const Removal& removal) {
     return true;
 }
 
-Text Count(unsigned n, const char* one, const char* many) {
-    char text[64];
-    wsprintfA(text, "%u %s", n, n == 1 ? one : many);
+const char* Plural(unsigned n) { return n == 1 ? "" : "s"; }
+
+// What went: the counts, then the value and the entry only when they were
+// there to remove.
+Text WhatWent(const Outcome& outcome) {
+    char text[160];
+    wsprintfA(text, "%u file%s, %u shortcut%s, %u folder%s%s%s.", outcome.files, Plural(outcome.files),
+              outcome.links, Plural(outcome.links), outcome.folders, Plural(outcome.folders),
+              outcome.value ? ", the registry value" : "",
+              outcome.entry ? ", the entry in the list of installed programs" : "");
     return Text(text);
 }
 
-void Report(const InstallRecord& record, const Outcome& outcome) {
-    Text text = Text("TarviX ") + record.First("version");
+// `left`: the uninstaller's own file, when it could not go, and why.
+void Report(const InstallRecord& record, const Text& folder, const Outcome& outcome, const Text& left) {
+    Text text("TarviX ");
+    text += record.First("version");
     if (outcome.failed.Count()) {
         text += " could not be removed completely from ";
-        (text += record.First("folder")) += ".\r\n\r\nNot removed:";
+        (text += folder) += ".\r\n\r\nNot removed:";
         text += Lines(outcome.failed);
         text += "\r\n\r\nRun the uninstaller again once the cause is mended.";
     } else {
-        ((text += " was removed from ") += record.First("folder")) += ".\r\n\r\nRemoved: ";
-        text += Count(outcome.files, "file", "files") + ", " + Count(outcome.links, "shortcut", "shortcuts") + ", " +
-                Count(outcome.folders, "folder", "folders") +
-                ", the registry value and the entry in the list of installed programs.";
+        ((text += " was removed from ") += folder) += left.empty() ? "." : ", all but its uninstaller.";
+        (text += "\r\n\r\nRemoved: ") += WhatWent(outcome);
     }
     if (outcome.kept.Count()) (text += "\r\n\r\nKept:") += Lines(outcome.kept);
-    if (!Unattended()) Box(text, MB_OK | (outcome.failed.Count() ? MB_ICONERROR : MB_ICONINFORMATION), IDOK);
+    if (!left.empty() && !outcome.failed.Count()) (text += "\r\n\r\nLeft: ") += left;
+    const UINT icon = outcome.failed.Count() ? MB_ICONERROR : left.empty() ? MB_ICONINFORMATION : MB_ICONWARNING;
+    if (!Unattended()) Box(text, MB_OK | icon, IDOK);
     else Log.Write("report", text, "");
-}
-
-Text FolderOf(const Text& path) {
-    unsigned end = 0;
-    for (unsigned i = 0; i < path.size(); ++i)
-        if (path[i] == '\\') end = i;
-    return path.Left(end);
 }
 
 bool OpenLog() {
     DWORD code;
     return OpenRunLog(Given[LogFile], UninstallProgram, code);
+}
+
+// The switches that the copy is started with: the original's, the log
+// named, so that both write the one file.
+Text CopyArguments() {
+    Text arguments;
+    const char* const names[] = {"/SILENT ", "/VERYSILENT ", "/SUPPRESSMSGBOXES "};
+    for (unsigned i = Silent; i <= SuppressBoxes; ++i)
+        if (Given[i].given) arguments += names[i];
+    if (Log.IsOpen()) ((arguments += "/LOG=\"") += Log.Path()) += "\"";
+    return arguments;
+}
+
+// The record beside the uninstaller, whole and confined to its folder; else
+// why not, told, with nothing touched.
+bool RecordOfFolder(const Text& folder, InstallRecord& record) {
+    const Text path = PathInFolder(folder, RecordName);
+    Text why, text;
+    if (record.Load(path)) {
+        Log.Write("read record", path);
+        if (IsConfined(record, folder, why)) return true;
+        Log.Write("refuse record", why, "nothing removed");
+        (((text += "The record ") += path) += " names what is not the installation in this folder:\r\n\r\n") += why;
+        text += "\r\n\r\nNothing was removed.";
+    } else if (Exists(path)) {
+        // How to remove TarviX when its record cannot be trusted.
+        (why += "Install TarviX into this folder again, then uninstall it. Or by hand: delete TarviX's files "
+                "here, TarviX.lnk on the desktop and in the Start menu's group Movra, the value ") += folder;
+        why += "\\tarviX.exe under HKCU\\SOFTWARE\\Borland\\Locales and TarviX's key under "
+               "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall.";
+        Log.Write("read record", path, "damaged: not whole, or not its checksum");
+        Log.Write("remove by hand", folder, why.c_str());
+        (((text += "The record of the installation, ") += path) += ", is damaged. Nothing was removed.\r\n\r\n") +=
+            why;
+    } else {
+        Log.Failed("read record", path, GetLastError());
+        ((text += "No installation of TarviX was found in ") += folder) += ".";
+    }
+    Box(text, MB_OK | MB_ICONERROR, IDOK);
+    return false;
+}
+
+// Removes the installation in the folder of `uninstaller`. `original` is
+// the uninstaller that started this copy; without one this is the
+// uninstaller itself, whose file then stays.
+int Remove(const Text& uninstaller, Original* original) {
+    const Text folder = FolderOf(uninstaller);
+    InstallRecord record;
+    if (!RecordOfFolder(folder, record)) return ExitFailed;
+
+    const Text question = Text("Remove TarviX ") + record.First("version") + " from " + folder + "?";
+    if (!Unattended() && Box(question, MB_YESNO | MB_ICONQUESTION, IDYES) != IDYES) return ExitCancelled;
+
+    Removal removal(record, folder);
+    if (!FilesFree(removal)) return ExitFilesInUse;
+    Outcome outcome;
+    removal.Run(outcome);
+    Text left;
+    int code = outcome.failed.Count() ? ExitFailed : ExitSucceeded;
+    if (code == ExitSucceeded && original) {
+        original->HandOver(code);
+        if (original->Remove()) removal.RemoveFolders(outcome);
+        else (left += original->Path()) += ": delete it by hand.";
+        RemoveCopyAtRestart();
+    } else if (code == ExitSucceeded) {
+        code = ExitUninstallerLeft;
+        const bool atRestart = DeleteAtRestart(uninstaller) && removal.RemoveFoldersAtRestart();
+        (left += uninstaller) += "\r\nThere is no usable %TEMP% to run the uninstaller from, and a program cannot "
+                                 "delete itself while it runs. Delete it by hand";
+        left += atRestart ? ", or restart Windows." : ".";
+    }
+    Report(record, folder, outcome, left);
+    return code;
 }
 
 int Uninstall() {
@@ -124,30 +206,25 @@ int Uninstall() {
         Box(Text("The log cannot be written: ") + Given[LogFile].value, MB_OK | MB_ICONERROR, IDOK);
         return ExitNotStarted;
     }
-    if (!OneRunAtATime()) return ExitAnotherRunning;
+    // Nothing of ours may hold the install folder open while it goes.
+    SetCurrentDirectoryA(GetSystemDir().c_str());
 
-    const Text self = ProgramPath();
-    const Text recordFile = FolderOf(self) + RecordName;
-    InstallRecord record;
-    if (!record.Load(recordFile) || record.First("folder").empty()) {
-        Log.Failed("read record", recordFile, GetLastError());
-        Box(Text("No installation of TarviX was found in ") + FolderOf(self) + ".", MB_OK | MB_ICONERROR, IDOK);
-        return ExitFailed;
+    if (Given[HandOver].given) {
+        Original original;
+        if (!original.Take(Given[HandOver].value)) {
+            Log.Write("command line", Given[HandOver].value, "names no uninstaller that started this one");
+            return ExitNotStarted;
+        }
+        // The original is this edition's one run; held here too, the name
+        // stays held once the original has ended.
+        HoldRunOfStarter();
+        return Remove(original.Path(), &original);
     }
-    Log.Write("read record", recordFile);
-    // Nothing of ours may hold the folder open while it goes.
-    char temp[MAX_PATH];
-    if (GetTempPathA(MAX_PATH, temp)) SetCurrentDirectoryA(temp);
-
-    const Text question = Text("Remove TarviX ") + record.First("version") + " from " + record.First("folder") + "?";
-    if (!Unattended() && Box(question, MB_YESNO | MB_ICONQUESTION, IDYES) != IDYES) return ExitCancelled;
-
-    Removal removal(record);
-    if (!FilesFree(removal)) return ExitFilesInUse;
-    Outcome outcome;
-    removal.Run(self, outcome);
-    Report(record, outcome);
-    return outcome.failed.Count() ? ExitFailed : ExitSucceeded;
+    if (!OneRunAtATime()) return ExitAnotherRunning;
+    const Text self = ProgramPath();
+    DWORD code;
+    if (RunCopy(self, CopyArguments(), code)) return static_cast<int>(code);
+    return Remove(self, nullptr);
 }
 
 }  // namespace

@@ -55,6 +55,8 @@ AREAS = [
      "thunks and descriptors, DelayLoad's binding", ["DelayLoad.cpp.obj", DELAY_IMPORTS]),
     ("uninstall entry (Registration, InstallRecord)", "the record of what was installed and the entry "
      "in the list of installed programs", ["Registration.cpp.obj", "InstallRecord.cpp.obj"]),
+    ("what belongs to whom (engine/Ownership)", "an upgrade keeps the user's changed files, replaces no "
+     "file of the uninstaller's names that another wrote; a failed run's folders go", ["Ownership.cpp.obj"]),
     ("start-up (Startup)", "the program's own entry point in place of the C run-time's start-up",
      ["Startup.cpp.obj"]),
     ("safeguards (Integrity, RegistryChanges)", "the check of what setup carries, and registry values "
@@ -65,6 +67,8 @@ AREAS = [
 FEATURES = [
     ("uninstalling", "the uninstaller carried, the record and the entry", ["uninstaller"],
      ["uninstall entry (Registration, InstallRecord)"], []),
+    ("keeping what is not ours", "the user's changed files, other products' names, a failed run's folders",
+     [], ["what belongs to whom (engine/Ownership)"], []),
     ("switches, log, unattended run", "Switches, InstallLog, RunMode, Unattended", [], ["switches, log, unattended"],
      []),
     ("late binding", "the unattended run's speed: libraries loaded at their first call", [],

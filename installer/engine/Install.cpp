@@ -3,6 +3,7 @@
 #include "FolderChanges.h"
 #include "InstallLog.h"
 #include "MyTools.h"
+#include "engine/Ownership.h"
 #include "engine/Integrity.h"
 #include "engine/Registration.h"
 #include "engine/RegistryChanges.h"
@@ -10,8 +11,6 @@
 int SetupExitCode;  // set first by ReadCommandLine
 Text PayloadVersion("_____");
 const char DefaultFolder[] = "c:\\Program Files\\Movra\\CALVORA";
-const char ShortcutTarget[] = "\\TarviX.exe";
-const char ShortcutGroup[] = "Movra";
 
 namespace {
 
@@ -49,8 +48,6 @@ const Rename LanguageFiles[] = {
     {"\\TovrelX.nl", "\\TovrelX.dll"},
 };
 
-const char* const LocalesKey = "SOFTWARE\\Borland\\Locales";
-const char* const InstalledProgram = "\\tarviX.exe";
 // TarviX's run time loads "tarviX" + "." + this as its resource library.
 const char* const ResourceExtension = "DLL";
 
@@ -115,6 +112,27 @@ bool FilesFree(const Text& folder) {
     }
 }
 
+// Every file in `folder` that the payload writes, removes or renames.
+void PayloadFiles(const Text& folder, TextList& names) {
+    TextList lines;
+    Text error;
+    if (LoadResourceLines("file_lst", lines, error))
+        for (unsigned i = 0; i + 1 < lines.Count(); ++i) AddOnce(names, PathInFolder(folder, "\\") + lines[i]);
+    for (const char* name : LeftOvers) AddOnce(names, PathInFolder(folder, name));
+    for (const Rename& r : LanguageFiles) {
+        AddOnce(names, PathInFolder(folder, r.from));
+        AddOnce(names, PathInFolder(folder, r.to));
+    }
+}
+
+// Those and the uninstaller and its record: every file that a run may
+// leave under a temporary name.
+void TouchedFiles(const Text& folder, TextList& names) {
+    PayloadFiles(folder, names);
+    AddOnce(names, PathInFolder(folder, UninstallerName));
+    AddOnce(names, PathInFolder(folder, RecordName));
+}
+
 void TellProgress(void* view, int done, int total) { static_cast<InstallView*>(view)->OnProgress(done, total); }
 
 // The removal of left-overs and the renames, then every staged file put in
@@ -136,17 +154,42 @@ InstallStatus PlaceFiles(const Text& folder, FolderChanges& changes) {
 // Every change of the installation: the files with the uninstaller and its
 // record, the registry value, and last the entry, once all the rest is
 // done. The value is written even after a failed copy, so that its own
-// failure, the latest step's, is the one reported.
+// failure, the latest step's, is the one reported. What a killed run left
+// under the names it touches is cleared first, and before the earlier
+// files are replaced the user's changes to them are copied beside them
+// (`kept`).
 InstallStatus Install(const Text& folder, const Text& key, const CarriedResources& carried, InstallView& view,
-                      FolderChanges& files, RegistryChanges& registry) {
+                      FolderChanges& files, RegistryChanges& registry, TextList& kept) {
     const Text program = PathInFolder(folder, InstalledProgram);
+    TextList touched;
+    TouchedFiles(folder, touched);
+    files.ClearLeftOvers(touched);
     DWORD bytes = 0;
     const bool staged = ExtractAllFiles(folder, files, TellProgress, &view) &&
                         StageRegistration(folder, key, carried, {LocalesKey, program}, InstalledName, files, bytes);
+    if (staged) KeepChangedFiles(folder, touched, kept);
     InstallStatus status = staged ? PlaceFiles(folder, files) : CopyFailed;
     registry.Remember(LocalesKey, program);
     if (!WriteRegistryString(LocalesKey, program, ResourceExtension)) status = RegistryFailed;
     if (status == Installed && !WriteEntry(folder, key, program, bytes, registry)) status = RegistryFailed;
+    return status;
+}
+
+// The installation as one change: kept when every step succeeded, else
+// taken back whole, the copies of the user's changed files with it. Its
+// staged files are gone when it returns.
+InstallStatus InstallWhole(const Text& folder, const Text& key, const CarriedResources& carried, InstallView& view) {
+    FolderChanges files;
+    RegistryChanges registry;
+    TextList kept;
+    const InstallStatus status = Install(folder, key, carried, view, files, registry, kept);
+    if (status == Installed) {
+        files.Keep();
+        return status;
+    }
+    registry.Undo();
+    files.Undo();
+    RemoveCopies(kept);
     return status;
 }
 
@@ -210,16 +253,8 @@ bool LicenceAccepted(bool (*ask)()) {
 }
 
 void FilesInUse(const Text& folder, TextList& inUse) {
-    TextList names;  // every file that the installation writes, removes or renames
-    TextList lines;
-    Text error;
-    if (LoadResourceLines("file_lst", lines, error))
-        for (unsigned i = 0; i + 1 < lines.Count(); ++i) AddOnce(names, PathInFolder(folder, "\\") + lines[i]);
-    for (const char* name : LeftOvers) AddOnce(names, PathInFolder(folder, name));
-    for (const Rename& r : LanguageFiles) {
-        AddOnce(names, PathInFolder(folder, r.from));
-        AddOnce(names, PathInFolder(folder, r.to));
-    }
+    TextList names;
+    PayloadFiles(folder, names);
     inUse.Clear();
     for (unsigned i = 0; i < names.Count(); ++i)
         if (IsFileInUse(names[i])) inUse.Add(names[i]);
@@ -237,20 +272,16 @@ void RunInstallation(const Text& folder, InstallView& view) {
         SetupExitCode = ExitCancelled;
         return;
     }
-    if (!TargetFolderExists(folder)) return;
-    if (!FilesFree(folder)) return;
+    if (!TargetFolderExists(folder) || !FilesFree(folder) || !UninstallerNamesFree(folder))
+        return RemoveFoldersMade();
 
     view.OnCopying();
     const Text key = EntryKey(folder);
-    FolderChanges files;
-    RegistryChanges registry;
-    const InstallStatus status = Install(folder, key, carried, view, files, registry);
+    const InstallStatus status = InstallWhole(folder, key, carried, view);
     if (status != Installed) {
-        registry.Undo();
-        files.Undo();
+        RemoveFoldersMade();
         return ReportFailure(folder, status, view);
     }
-    files.Keep();
     RemoveOtherEntries(folder, key);
     SetupExitCode = ExitSucceeded;
     ShortcutsMade = true;

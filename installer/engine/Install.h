@@ -3,6 +3,7 @@
 // that shows how far it has come, and leaves the exit code and the Parts'
 // status of the run. Each step writes its line to the log.
 #pragma once
+#include "InstallRecord.h"
 #include "RunMode.h"
 #include "Text.h"
 
@@ -24,10 +25,6 @@ extern int SetupExitCode;
 extern Text PayloadVersion;
 // Where TarviX goes unless the user or /DIR names another folder.
 extern const char DefaultFolder[];
-// What the shortcuts point to, after the install folder, and the Start-menu
-// group that receives one of them.
-extern const char ShortcutTarget[];
-extern const char ShortcutGroup[];
 
 // Reads the version from the manifest. False, with the error's text, when
 // setup carries no manifest: it cannot install then.

@@ -9,6 +9,7 @@
 #include "Win32.h"
 #include "engine/Install.h"
 #include "engine/Integrity.h"
+#include "engine/Ownership.h"
 #include "engine/RegistryChanges.h"
 
 extern "C" DWORD WINAPI RtlComputeCrc32(DWORD initial, const BYTE* data, INT length);
@@ -106,8 +107,7 @@ void RecordLinks(InstallRecord& record, const Text& folder) {
 void RecordFoldersMade(InstallRecord& record, const Text& folder) {
     TextList made;
     InstallRecord earlier;
-    if (earlier.Load(PathInFolder(folder, RecordName)) && IsInFolder(earlier.First("folder"), folder) &&
-        IsInFolder(folder, earlier.First("folder"))) {
+    if (LoadEarlierRecord(folder, earlier)) {
         Text path;
         for (unsigned i = 0; i < earlier.Count(); ++i)
             if (earlier.Is(i, "made", &path, 1)) made.Add(path);

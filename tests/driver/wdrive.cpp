@@ -57,6 +57,12 @@
 //   kill PID                   ends a program started here that still runs
 //                              (a test that stops half-way leaves none behind)
 //   exists PATH                1 or 0: a file or folder of that name exists
+//   setenv NAME [VALUE]        sets (without VALUE: removes) an environment
+//                              variable for the programs started from now on
+//   shortname PATH             the path with the short (8.3) name of each
+//                              part that has one (GetShortPathName)
+//   waitnoprocess NAME [TIMEOUT]  until no process runs a program file of
+//                              that name (of any folder, letter case aside)
 //   reg KEY [VALUE]            a string value under HKEY_CURRENT_USER ("" for
 //                              the default value): "missing" or "= DATA"
 //   settext WINDOW ID TEXT     sets the control's text (WM_SETTEXT), as a
@@ -87,6 +93,7 @@
 //   sleep MS
 //   quit
 #include <windows.h>
+#include <tlhelp32.h>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -608,6 +615,30 @@ Answer Run(const Args& a) {
             return Ok();
         }
         return Error("not started here");
+    }
+    if (c == "setenv") {
+        if (a.size() < 2) return Error("missing arguments");
+        return SetEnvironmentVariableA(a[1].c_str(), a.size() > 2 ? a[2].c_str() : nullptr) ? Ok() : Error("refused");
+    }
+    if (c == "waitnoprocess") {
+        if (a.size() < 2) return Error("missing arguments");
+        const bool gone = Poll(Timeout(a, 2), [&] {
+            const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+            PROCESSENTRY32 entry = {};
+            entry.dwSize = sizeof entry;
+            bool running = false;
+            for (BOOL more = Process32First(snapshot, &entry); more && !running; more = Process32Next(snapshot, &entry))
+                running = lstrcmpiA(entry.szExeFile, a[1].c_str()) == 0;
+            CloseHandle(snapshot);
+            return !running;
+        });
+        return gone ? Ok() : Error("timeout");
+    }
+    if (c == "shortname") {
+        if (a.size() < 2) return Error("missing arguments");
+        char path[MAX_PATH];
+        const DWORD length = GetShortPathNameA(a[1].c_str(), path, MAX_PATH);
+        return length && length < MAX_PATH ? Ok(Escape(path)) : Error("none: " + Number(GetLastError()));
     }
     if (c == "exists") {
         if (a.size() < 2) return Error("missing arguments");

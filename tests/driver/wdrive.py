@@ -276,6 +276,16 @@ class Driver:
     def waitenabled(self, window, control, timeout=20000):
         return self("waitenabled", window, control, timeout)
 
+    def setenv(self, name, value=None):
+        """An environment variable for the programs started from now on."""
+        return self("setenv", name, *([] if value is None else [value]))
+
+    def waitnoprocess(self, name, timeout=60000):
+        return self("waitnoprocess", name, timeout)
+
+    def shortname(self, path):
+        return self("shortname", path)
+
     def hold(self, path):
         return self("hold", path)
 

@@ -48,8 +48,9 @@ UNINSTALL_KEY = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall"
 with open(os.path.join(wdrive.SOURCE_DIR, "installer", "payload", "file.lst"), newline="") as manifest:
     VERSION = manifest.read().split("\r\n")[-2]  # the last line, before its CR LF
 # What a successful installation adds beside the payload: the uninstaller and
-# its record.
-UNINSTALLER = ["uninstall.exe", "uninstall.dat"]
+# its record, under names of their own.
+UNINSTALLER_NAME, RECORD_NAME = "TarviX-NL-uninstall.exe", "TarviX-NL-uninstall.dat"
+UNINSTALLER = [UNINSTALLER_NAME, RECORD_NAME]
 
 BLANKS = [" "] * 4
 COPYING = BLANKS + ["Copy files to target folder..."]
@@ -323,8 +324,8 @@ def check_installed(f, folder, bystanders=()):
     f.check("files in " + folder, sorted(listing(folder)), sorted(want))
     same_bytes(f, folder, nine)
     with open(BUILT_UNINSTALLER, "rb") as built:
-        f.check("uninstall.exe byte-identical to the built one (it travels compressed)",
-                content(folder + "\\uninstall.exe") == built.read(), True)
+        f.check("the uninstaller byte-identical to the built one (it travels compressed)",
+                content(folder + "\\" + UNINSTALLER_NAME) == built.read(), True)
 
 
 def close(f, d, setup, button):
@@ -527,8 +528,8 @@ BORLAND = "SOFTWARE\\Borland"
 FAILURES = [
     ("a folder where the second file goes", ["tarviX.exe"], None, COPY_FAILED, ["tarviX.exe\\"]),
     ("a folder where the renamed resource library goes", ["tarviX.dll"], None, LANGUAGE_FAILED, ["tarviX.dll\\"]),
-    ("a folder where the uninstaller goes", ["uninstall.exe"], None, COPY_FAILED, ["uninstall.exe\\"]),
-    ("a folder where the record goes", ["uninstall.dat"], None, COPY_FAILED, ["uninstall.dat\\"]),
+    ("a folder where the uninstaller goes", [UNINSTALLER_NAME], None, COPY_FAILED, [UNINSTALLER_NAME + "\\"]),
+    ("a folder where the record goes", [RECORD_NAME], None, COPY_FAILED, [RECORD_NAME + "\\"]),
     ("registry refused", [], BORLAND, REGISTRY_FAILED, []),
     ("registry refused and a folder where the second file goes", ["tarviX.exe"], BORLAND, REGISTRY_FAILED,
      ["tarviX.exe\\"]),
@@ -724,6 +725,33 @@ def pages(size):
     return (size + 4095) // 4096
 
 
+class SmallDrive:
+    """A tmpfs of a given size below `folder`, linked as the prefix's drive
+    `letter`; mounting needs root. Gone again at the end of the test."""
+
+    def __init__(self, folder, letter):
+        self.mount = os.path.join(folder, "drive-" + letter)
+        self.link = os.path.join(PREFIX, "dosdevices", letter + ":")
+        os.makedirs(self.mount, exist_ok=True)
+        atexit.register(self.remove)
+
+    def make(self, size):
+        """False when this machine does not let the test mount it."""
+        self.remove()
+        if subprocess.run(["mount", "-t", "tmpfs", "-o", "size=%d" % size, "tmpfs", self.mount]).returncode:
+            return False
+        os.symlink(self.mount, self.link)
+        return True
+
+    def grow(self, size):
+        subprocess.run(["mount", "-o", "remount,size=%d" % size, self.mount], check=True)
+
+    def remove(self):
+        if os.path.lexists(self.link):
+            os.remove(self.link)
+        subprocess.run(["umount", "-l", self.mount], stderr=subprocess.DEVNULL)
+
+
 def full_disk():
     """A disk that fills up while the newer files are written beside the
     earlier ones, the write ending in the first large file, in the middle
@@ -735,15 +763,7 @@ def full_disk():
     if os.getuid() != 0:
         print("SKIPPED: a full disk is a small tmpfs, and mounting one needs root")
         sys.exit(77)
-    mount = os.path.join(HERE, "full-disk")
-    link = os.path.join(PREFIX, "dosdevices", "u:")
-    os.makedirs(mount, exist_ok=True)
-
-    def unmount():
-        if os.path.lexists(link):
-            os.remove(link)
-        subprocess.run(["umount", "-l", mount], stderr=subprocess.DEVNULL)
-    atexit.register(unmount)
+    drive = SmallDrive(HERE, "u")
     earlier_pages = sum(pages(os.path.getsize(src)) for src in installed_files(True).values())
     entries = manifest_entries()
     folder = "U:\\CALVORA"
@@ -751,11 +771,9 @@ def full_disk():
         for last in ("tarviX.exe", "tarviX.NL", "C64.def"):
             before = entries[:entries.index(last)]
             size = (earlier_pages + sum(pages(written_size(e)) for e in before) + pages(written_size(last)) // 2) * 4096
-            unmount()
-            if subprocess.run(["mount", "-t", "tmpfs", "-o", "size=%d" % size, "tmpfs", mount]).returncode:
+            if not drive.make(size):
                 print("SKIPPED: this machine does not let root mount a tmpfs")
                 sys.exit(77)
-            os.symlink(mount, link)
             copy_earlier(folder)
             sub = wdrive.Failures()
             setup = run_to_failure(sub, d, folder, COPY_FAILED)
@@ -765,10 +783,10 @@ def full_disk():
             close(sub, d, setup, "Form2_BtnKoniec")
             sub.check("no registry value", d.regvalue(LOCALES, value_name(folder)), None)
             # Room for the probe that starts TarviX's way from the folder.
-            subprocess.run(["mount", "-o", "remount,size=%d" % (size + 16 * 1024 * 1024), mount], check=True)
+            drive.grow(size + 16 * 1024 * 1024)
             check_upgrade(sub, folder, "earlier")
             f.items += ["full while writing %s: %s" % (last, item) for item in sub.items]
-    unmount()
+    drive.remove()
     f.done()
 
 

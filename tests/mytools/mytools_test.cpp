@@ -337,6 +337,25 @@ TEST_CASE("FolderChanges: everything takes effect, or the folder stays as it was
     }
 }
 
+TEST_CASE("FolderChanges: what a killed run left is cleared; a file set aside whose name is empty gets it back") {
+    const std::string folder = CaseFolder("left-overs");
+    Put(folder, {{"a", "placed by the killed run"}, {"a~old", "earlier a"}, {"b~old", "earlier b"},
+                 {"c~new", "half staged"}, {"other~old", "not a name of these changes"}});
+    TextList names;
+    for (const char* name : {"a", "b", "c"}) names.Add((folder + "\\" + name).c_str());
+    {
+        FolderChanges changes;
+        changes.ClearLeftOvers(names);
+        CHECK(FilesOf(folder) == Files{{"a", "placed by the killed run"}, {"a~old", "earlier a"}, {"b", "earlier b"},
+                                       {"other~old", "not a name of these changes"}});
+        REQUIRE(changes.Stage((folder + "\\c").c_str(), "new c", 5));
+        CHECK(changes.Commit() == FolderChanges::Done);
+    }
+    CHECK(FilesOf(folder) == Files{{"a", "placed by the killed run"}, {"b", "earlier b"}, {"c", "new c"},
+                                   {"other~old", "not a name of these changes"}});
+    testfiles::Remove(folder);
+}
+
 TEST_CASE("FolderChanges: a file that the caller writes under its staged name is placed as a staged one") {
     const std::string folder = CaseFolder("adopt");
     {
@@ -400,6 +419,7 @@ TEST_CASE("IsFileInUse: a file that another holder keeps from being written or d
 
 // ---- the install record ---------------------------------------------------------
 
+#include "FolderNames.h"
 #include "InstallRecord.h"
 
 TEST_CASE("IsInFolder: the folder itself and what lies below it, letter case aside; no mere prefix") {
@@ -420,6 +440,73 @@ TEST_CASE("IsInFolder: the folder itself and what lies below it, letter case asi
         CAPTURE(c.path);
         CAPTURE(c.folder);
         CHECK(IsInFolder(c.path, c.folder) == c.inside);
+    }
+}
+
+TEST_CASE("IsWithinFolder: a folder and what lies below it, by long and short names, letter case aside") {
+    const std::string base = CaseFolder("long-names");
+    const std::string folder = base + "\\Installations\\CALVORA";
+    REQUIRE(CreateDirectoryA((base + "\\Installations").c_str(), nullptr));
+    REQUIRE(CreateDirectoryA(folder.c_str(), nullptr));
+    char shortName[MAX_PATH];
+    REQUIRE(GetShortPathNameA(folder.c_str(), shortName, MAX_PATH));
+    REQUIRE(std::string(shortName) != folder);
+    std::string lower = folder;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; });
+    struct Case {
+        std::string path, folder;
+        bool within;
+    };
+    const Case cases[] = {
+        {folder, shortName, true},
+        {std::string(shortName) + "\\tarviX.exe", folder, true},
+        {lower + "\\", folder, true},
+        {folder + "2", folder, false},
+        {base + "\\Installations", folder, false},
+        {folder + "\\..\\..\\victim.txt", folder, false},
+        {folder, base + "\\Installations", true},
+        {"D:\\tarviX.exe", "D:\\", true},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(c.path);
+        CAPTURE(c.folder);
+        CHECK(IsWithinFolder(c.path.c_str(), c.folder.c_str()) == c.within);
+    }
+    testfiles::Remove(base);
+}
+
+TEST_CASE("InstallRecord: used only whole; what begins as a record and is not whole is damaged") {
+    const std::string path = CaseFolder("record-whole") + "\\record.dat";
+    InstallRecord saved;
+    saved.Add("version", "1.05.001");
+    saved.Add("folder", "C:\\Movra\\CALVORA");
+    REQUIRE(saved.Save(path.c_str()));
+    std::string whole;
+    REQUIRE(testfiles::Read(path, whole));
+    std::string flipped = whole;
+    flipped[10] ^= 1;
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool loads, damaged;
+    };
+    const Case cases[] = {
+        {"whole", whole, true, false},
+        {"cut in the middle", whole.substr(0, whole.size() / 2), false, true},
+        {"without its last CR LF", whole.substr(0, whole.size() - 2), false, true},
+        {"without its end line", whole.substr(0, whole.find("end\t")), false, true},
+        {"one byte changed", flipped, false, true},
+        {"a line after the end line", whole + "file\tx\t1\t2\r\n", false, true},
+        {"a NUL inside", whole.substr(0, 10) + std::string(1, '\0') + whole.substr(11), false, true},
+        {"no record at all", "random bytes\r\n", false, false},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(std::string(c.what));
+        REQUIRE(testfiles::Write(path, c.bytes));
+        InstallRecord loaded;
+        CHECK(loaded.Load(path.c_str()) == c.loads);
+        CHECK(loaded.IsDamaged() == c.damaged);
+        CHECK(loaded.Count() == (c.loads ? 2u : 0u));
     }
 }
 

@@ -203,16 +203,17 @@ def registration():
         ti.wine("reg", "add", "HKCU\\" + ti.LOCALES, "/v", ti.value_name(folder), "/d", "an earlier value", "/f")
         before = state(folder)
 
-        d.hold(folder + "\\uninstall.exe")
+        d.hold(folder + "\\" + ti.UNINSTALLER_NAME)
         code = run(d, SETUP, *QUIET, "/DIR=" + folder, "/LOG=" + log)
-        d.release(folder + "\\uninstall.exe")
+        d.release(folder + "\\" + ti.UNINSTALLER_NAME)
         f.check("uninstaller held: exit code", code, 4)
         f.check("uninstaller held: the installation as it was", state(folder), before)
         lines = tu.reasons(log_of(f, log))
         f.check("uninstaller held: the failed move, the value back, the end",
-                [line for line in lines if line[1].startswith(folder + "\\uninstall.exe ->") or
+                [line for line in lines if line[1].startswith("%s\\%s ->" % (folder, ti.UNINSTALLER_NAME)) or
                  line[0] in ("Undo", "Result", "End")],
-                [("Move file", "%s\\uninstall.exe -> %s\\uninstall.exe~old" % (folder, folder), "error 32: <message>"),
+                [("Move file", "%s\\%s -> %s\\%s~old" % (folder, ti.UNINSTALLER_NAME, folder, ti.UNINSTALLER_NAME),
+                  "error 32: <message>"),
                  ("Undo", "every move of this run, last first", "moving back"),
                  ("Undo", "HKEY_CURRENT_USER\\%s value %s" % (ti.LOCALES, ti.value_name(folder)), "as it was"),
                  ("Result", folder, ti.COPY_FAILED),
@@ -389,7 +390,7 @@ def one_at_a_time():
                  ("End", "exit code 1618", ANOTHER_RUN)])
 
         f.check("uninstaller: exit code",
-                run(d, installed + "\\uninstall.exe", "/VERYSILENT", "/SUPPRESSMSGBOXES", "/LOG=" + log), 1618)
+                run(d, installed + "\\" + ti.UNINSTALLER_NAME, "/VERYSILENT", "/SUPPRESSMSGBOXES", "/LOG=" + log), 1618)
         f.check("uninstaller: nothing removed", state(installed), before)
         f.check("uninstaller: its log", log_of(f, log, "TarviX uninstall")[-1], ("End", "exit code 1618", ANOTHER_RUN))
 
@@ -404,7 +405,7 @@ def one_at_a_time():
 
         d.click(ti.MAIN, IDS["Form2_BtnKoniec"])
         f.check("the first setup's exit code", d.waitexit(first), 2)
-        f.check("then the uninstaller runs", run(d, installed + "\\uninstall.exe", "/VERYSILENT", "/SUPPRESSMSGBOXES"),
+        f.check("then the uninstaller runs", run(d, installed + "\\" + ti.UNINSTALLER_NAME, "/VERYSILENT", "/SUPPRESSMSGBOXES"),
                 0)
         forget(d, installed)
     end(f)

@@ -85,8 +85,8 @@ def entry_of(folder):
 
 def expected_entry(folder):
     sizes = sum(os.path.getsize(ti.host(folder + "\\" + n)) for n in ti.installed_files())
-    sizes += os.path.getsize(ti.host(folder + "\\uninstall.exe"))
-    uninstaller = '"%s\\uninstall.exe"' % folder
+    sizes += os.path.getsize(ti.host(folder + "\\" + ti.UNINSTALLER_NAME))
+    uninstaller = '"%s\\%s"' % (folder, ti.UNINSTALLER_NAME)
     return {"DisplayName": "TarviX Dutch edition (NL)", "DisplayVersion": VERSION, "Publisher": "Movra",
             "InstallLocation": folder, "DisplayIcon": folder + "\\tarviX.exe", "UninstallString": uninstaller,
             "QuietUninstallString": uninstaller + " /VERYSILENT /SUPPRESSMSGBOXES",
@@ -116,9 +116,9 @@ def install(f, d, folder, shortcuts=True, expect="installed"):
 
 
 def uninstall(d, folder, *switches):
-    """uninstall.exe of `folder` started with exactly these switches; its
+    """The uninstaller of `folder` started with exactly these switches; its
     process id."""
-    return int(d.start(folder + "\\uninstall.exe", *switches))
+    return int(d.start(folder + "\\" + ti.UNINSTALLER_NAME, *switches))
 
 
 def answer(d, button, box):
@@ -140,7 +140,11 @@ def next_box(d):
 
 
 def finish(d, pid):
-    return d.waitexit(pid, 120000)
+    """The uninstaller's exit code, once its copy, which ends a moment
+    after it, has ended too."""
+    code = d.waitexit(pid, 120000)
+    d.waitnoprocess(ti.UNINSTALLER_NAME)
+    return code
 
 
 def installed_among_bystanders(f, d, folder):
@@ -155,9 +159,9 @@ def installed_among_bystanders(f, d, folder):
 
 
 def as_before(f, prefix, before, by):
-    """The prefix's files and registry as in the snapshot `before`, once the
-    uninstaller's own file has gone; the bystanders still there, then removed."""
-    temp_clean(prefix, before[0])
+    """The prefix's files and registry as in the snapshot `before`, once
+    Windows has started again; the bystanders still there, then removed."""
+    restart(f, prefix.temp)
     after = prefix.snapshot()
     f.check("files as before", changes(before[0], after[0]), [])
     f.check("registry as before", after[1], before[1])
@@ -165,11 +169,27 @@ def as_before(f, prefix, before, by):
     by.remove()
 
 
-def temp_clean(prefix, before):
-    """Waits for the uninstaller's own file to leave the temporary folder
-    (a command deletes it a few seconds after the program has ended)."""
-    return wdrive.poll(lambda: sorted(set(prefix.files()) - set(before)), lambda extra: not
-                       [p for p in extra if p.startswith(prefix.temp)], 60)
+SESSION_MANAGER = "HKLM\\System\\CurrentControlSet\\Control\\Session Manager"
+
+
+def pending_deletions():
+    """The files and folders that Windows deletes when it next starts."""
+    code, out = ti.wine("reg", "query", SESSION_MANAGER, "/v", "PendingFileRenameOperations")
+    data = "".join(line.split("REG_MULTI_SZ", 1)[1].strip() for line in out.splitlines() if "REG_MULTI_SZ" in line)
+    return [p[4:] if p.startswith("\\??\\") else p for p in data.split("\\0") if p]
+
+
+def restart(f, temp):
+    """What the removals left for the next start of Windows, checked: only
+    the uninstaller's copies, each with its private folder in `temp`; then
+    Windows started again, which deletes them."""
+    private = temp + "\\TarviX-uninstall-"
+
+    def is_copy(path):
+        rest = path[len(private):].split("\\")
+        return path.startswith(private) and rest[1:] in ([], [ti.UNINSTALLER_NAME])
+    f.check("left for the next start: the copies in %TEMP%", [p for p in pending_deletions() if not is_copy(p)], [])
+    ti.wine("wineboot", "-r")
 
 
 class Bystanders:
@@ -232,7 +252,7 @@ def quiet():
     with wdrive.Driver() as d:
         prefix, by, before = installed_among_bystanders(f, d, folder)
         kept_uninstaller = os.path.join(wdrive.BUILD_DIR, "uninstall-kept.exe")
-        shutil.copy(ti.host(folder + "\\uninstall.exe"), kept_uninstaller)
+        shutil.copy(ti.host(folder + "\\" + ti.UNINSTALLER_NAME), kept_uninstaller)
         with open(ti.host(folder + "\\C64.def"), "ab") as out:
             out.write(b"; the user's own settings")
         with open(ti.host(folder + "\\notes.txt"), "wb") as out:
@@ -243,7 +263,7 @@ def quiet():
         kept = {folder + "\\C64.def", folder + "\\notes.txt", desktop_link}
 
         f.check("exit code", finish(d, uninstall(d, folder, *QUIET, "/LOG=" + log)), 0)
-        temp_clean(prefix, before[0])
+        restart(f, prefix.temp)
         after = prefix.snapshot()
         f.check("what is left", changes(before[0], after[0]),
                 sorted(kept | {BASE + "\\quiet", folder}))
@@ -261,12 +281,12 @@ def quiet():
         os.remove(ti.host(log))
 
         # Once more, with no installation left to remove.
-        shutil.copy(kept_uninstaller, ti.host(folder + "\\uninstall.exe"))
+        shutil.copy(kept_uninstaller, ti.host(folder + "\\" + ti.UNINSTALLER_NAME))
         again = prefix.snapshot()
         f.check("second run's exit code", finish(d, uninstall(d, folder, *QUIET, "/LOG=" + log)), 4)
         f.check("second run changes nothing", prefix.snapshot(), again)
         steps = [step[:2] for step in log_steps(f, log)]
-        f.check("second run's log", steps[-3::2], [["read record", folder + "\\uninstall.dat"], ["End", "exit code 4"]])
+        f.check("second run's log", steps[-3::2], [["read record", folder + "\\" + ti.RECORD_NAME], ["End", "exit code 4"]])
         os.remove(kept_uninstaller)
         os.remove(wine_path_to_host(desktop_link))
         by.remove()
@@ -332,9 +352,9 @@ def interactive():
                 wdrive.screenshot("uninstall-report")
                 d.click(ti.BOX, 1)
                 report = text.split("\r\n")
-                f.check("Retry: the report", (caption, report[0], report[2][:9], report[2][-91:]),
-                        (TITLE, "TarviX %s was removed from %s." % (VERSION, folder), "Removed: ",
-                         "2 shortcuts, 3 folders, the registry value and the entry in the list of installed programs."))
+                went = "2 shortcuts, 3 folders, the registry value, the entry in the list of installed programs."
+                f.check("Retry: the report", (caption, report[0], report[2][:9], report[2][-len(went):]),
+                        (TITLE, "TarviX %s was removed from %s." % (VERSION, folder), "Removed: ", went))
                 f.check("Retry: exit code", finish(d, pid), 0)
         as_before(f, prefix, before, by)
     ti.remove(BASE)
@@ -365,7 +385,7 @@ def two_folders():
         kept = prefix.snapshot()
 
         f.check("first removed: exit code", finish(d, uninstall(d, first, *QUIET)), 0)
-        temp_clean(prefix, before[0])
+        restart(f, prefix.temp)
         now = prefix.snapshot()
         f.check("first removed: files", changes(kept[0], now[0]),
                 sorted(p for p in kept[0] if p == first or p.startswith(first + "\\")))
