@@ -7,6 +7,9 @@ extern "C" DWORD WINAPI RtlComputeCrc32(DWORD initial, const BYTE* data, INT len
 const char UninstallerName[] = "\\uninstall.exe";
 const char RecordName[] = "\\uninstall.dat";
 const char UninstallKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
+const char ComponentsKey[] = "SOFTWARE\\Microsoft\\Active Setup\\Installed Components";
+const RegistryRoot UserRoot = {HKEY_CURRENT_USER, 0, "HKCU"};
+const RegistryRoot MachineRoot = {HKEY_LOCAL_MACHINE, KEY_WOW64_32KEY, "HKLM"};
 
 namespace {
 
@@ -65,6 +68,8 @@ bool InstallRecord::Load(const Text& path) {
     });
     return true;
 }
+
+bool IsPerMachine(const InstallRecord& record) { return record.First("scope") == "machine"; }
 
 bool FileChecksum(const Text& path, DWORD& size, DWORD& crc) {
     FileHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));

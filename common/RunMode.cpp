@@ -37,6 +37,15 @@ int Ask(const char* text, const char* caption, UINT flags, int defaultAnswer) {
 
 void ReportError(const char* text) { Ask(text, nullptr, MB_OK | MB_ICONERROR, IDOK); }
 
+void LogSwitchesNotUsed(const Switch* table, unsigned count, const GivenSwitch* given) {
+    for (unsigned i = 0; i < count; ++i) {
+        if (!table[i].notUsed || !given[i].given) continue;
+        Text written(table[i].name);
+        if (!given[i].value.empty()) (written += "=") += given[i].value;
+        Log.Write("Switch", written, "accepted, not used");
+    }
+}
+
 bool OpenRunLog(const GivenSwitch& log, const char* prefix, DWORD& code) {
     code = ERROR_SUCCESS;
     if (!log.given) return true;

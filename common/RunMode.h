@@ -36,6 +36,10 @@ int Ask(const char* text, const char* caption, UINT flags, int defaultAnswer);
 // An error box with the program's title, under the same rule.
 void ReportError(const char* text);
 
+// A line in the log for each switch of `table` that was given and is
+// marked notUsed: "accepted, not used".
+void LogSwitchesNotUsed(const Switch* table, unsigned count, const GivenSwitch* given);
+
 // Opens the log that /LOG asks for: the file given, or without one a new
 // file in %TEMP% whose name begins with `prefix`. True when none is asked
 // for; false, with the system's code, when it cannot be written.

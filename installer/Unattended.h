@@ -8,13 +8,15 @@
 // What setup's command line asked for beyond the run mode (RunMode.h).
 struct SetupOptions {
     bool noIcons;      // /NOICONS: no shortcuts
-    bool folderGiven;  // /DIR=...: `folder`, a full path
+    bool folderGiven;  // /DIR=...
+    // The folder to install into, a full path: /DIR's, or the one offered
+    // by the scope (RunScope) and the earlier installations.
     char folder[MAX_PATH];
 };
 extern SetupOptions Options;
 
-// Reads the command line into Mode and Options and opens the log that /LOG
-// asks for. False when setup is not to run, after the help box (or, with
+// Reads the command line into Mode and Options, opens the log that /LOG
+// asks for and gathers what the scope is decided by. False when setup is not to run, after the help box (or, with
 // /SUPPRESSMSGBOXES, only the log) has said why: SetupExitCode tells how.
 bool ReadCommandLine();
 

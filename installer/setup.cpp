@@ -14,6 +14,7 @@
 #include "Unit3.h"
 #include "Unattended.h"
 #include "engine/Install.h"
+#include "engine/RunScope.h"
 
 namespace {
 
@@ -31,7 +32,9 @@ void CreateForm(F*& reference) {
 // the component objects that decode the side picture (the shortcuts start
 // those for themselves).
 int RunInstaller() {
-    if (!ReadCommandLine()) return SetupExitCode;
+    // A scope that cannot be had for the folder ends the run before any
+    // window: the folder may still change at Next, and is decided again then.
+    if (!ReadCommandLine() || !ScopeAllowsFolder(Options.folder)) return SetupExitCode;
     if (Mode.verySilent) {
         InstallWithoutWindow();
         return SetupExitCode;

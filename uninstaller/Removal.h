@@ -21,7 +21,8 @@ public:
     // running): their names. Nothing is removed while there are any.
     void FindFilesInUse(TextList& names) const;
 
-    // Removes the files, the shortcuts, the registry value and, when all of
+    // Removes the files, the shortcuts, the registry values (the machine's
+    // and its Active Setup component too, for every user) and, when all of
     // that went, the entry, the record, the uninstaller `self` and the
     // folders that the installation made and that are now empty. Anything
     // that could not be removed is in `outcome.failed`; the entry, the
@@ -32,7 +33,9 @@ private:
     void RemoveFiles(Outcome& outcome);
     void RemoveLinks(Outcome& outcome);
     void RemoveValue(Outcome& outcome);
+    void RemoveComponents(Outcome& outcome);
     void RemoveEntry(Outcome& outcome);
+    Text MachineValueName() const;
     void FoldersMadeDeepestFirst(TextList& made) const;
     void RemoveFolders(const TextList& made, Outcome& outcome);
     Text InFolder(const Text& name) const;

@@ -7,6 +7,7 @@
 #include <windows.h>
 #include <objbase.h>
 #include "DllSearch.h"
+#include "Elevation.h"
 #include "InstallLog.h"
 #include "Removal.h"
 #include "RunMode.h"
@@ -17,7 +18,7 @@ namespace {
 
 const char Title[] = "TarviX uninstall";
 
-enum { Silent, VerySilent, SuppressBoxes, LogFile, Help, QuestionMark, SwitchCount };
+enum { Silent, VerySilent, SuppressBoxes, LogFile, Help, QuestionMark, NoRestart, RestartExitCode, SwitchCount };
 const Switch Switches[SwitchCount] = {
     {"/SILENT", NoValue},
     {"/VERYSILENT", NoValue},
@@ -25,13 +26,18 @@ const Switch Switches[SwitchCount] = {
     {"/LOG", MayHaveValue},
     {"/HELP", NoValue},
     {"/?", NoValue},
+    // What deployment tools add to an uninstaller's line: it never restarts
+    // Windows, so these change nothing.
+    {"/NORESTART", NoValue, true},
+    {"/RESTARTEXITCODE", NeedsValue, true},
 };
 
 const char HelpText[] =
     "uninstall.exe [/SILENT | /VERYSILENT] [/SUPPRESSMSGBOXES] [/LOG[=\"file\"]]\r\n\r\n"
     "/SILENT, /VERYSILENT\tremove without asking first\r\n"
     "/SUPPRESSMSGBOXES\tno message boxes: each takes its default answer (files in use: Cancel)\r\n"
-    "/LOG\ta log of the run, in the file given or a new file in %TEMP%\r\n\r\n"
+    "/LOG\ta log of the run, in the file given or a new file in %TEMP%\r\n"
+    "/NORESTART, /RESTARTEXITCODE=n\taccepted; the uninstaller never restarts Windows\r\n\r\n"
     "Exit codes: 0 removed, 1 bad command line, 2 declined, 4 failed, 7 files in use and Cancel.";
 
 GivenSwitch Given[SwitchCount];
@@ -102,6 +108,20 @@ bool OpenLog() {
     return OpenRunLog(Given[LogFile], "TarviX uninstall", code);
 }
 
+// The removal by a second process that has administrator rights; its exit
+// code.
+int RemoveWithRaisedRights(const Text& self, const Text& folder) {
+    DWORD error;
+    const int code = RunWithRaisedRights(self, error);
+    if (!error) return code;
+    OpenLog();
+    Log.Failed("start with administrator rights", self, error);
+    if (code == ExitFailed)
+        Box(Text("Removing TarviX from ") + folder + " needs administrator rights, and the uninstaller could not "
+            "get them.\r\n\r\n" + SystemMessage(error), MB_OK | MB_ICONERROR, IDOK);
+    return code;
+}
+
 int Uninstall() {
     Text error;
     const bool parsed = ParseSwitches(ArgumentsOf(GetCommandLineA()), Switches, SwitchCount, Given, error);
@@ -111,19 +131,25 @@ int Uninstall() {
     if (!parsed || Given[Help].given || Given[QuestionMark].given) {
         OpenLog();
         if (!error.empty()) Log.Write("command line", error, "unknown or malformed");
-        Box(HelpText, MB_OK | MB_ICONINFORMATION, IDOK);
+        // A fault in a run that nobody watches waits for no one's answer.
+        if (error.empty() || !Unattended()) Box(HelpText, MB_OK | MB_ICONINFORMATION, IDOK);
+        else Log.Write("help", "the switches and exit codes", "not shown (unattended run)");
         return ExitNotStarted;
     }
+    const Text self = OwnPath();
+    const Text recordFile = FolderOf(self) + RecordName;
+    InstallRecord record;
+    const bool found = record.Load(recordFile) && !record.First("folder").empty();
+    const DWORD readError = GetLastError();
+    // The process with the rights writes the log: this one must not hold it.
+    if (found && NeedsRaisedRights(record)) return RemoveWithRaisedRights(self, record.First("folder"));
     if (!OpenLog()) {
         Box(Text("The log cannot be written: ") + Given[LogFile].value, MB_OK | MB_ICONERROR, IDOK);
         return ExitNotStarted;
     }
-
-    const Text self = OwnPath();
-    const Text recordFile = FolderOf(self) + RecordName;
-    InstallRecord record;
-    if (!record.Load(recordFile) || record.First("folder").empty()) {
-        Log.Failed("read record", recordFile, GetLastError());
+    LogSwitchesNotUsed(Switches, SwitchCount, Given);
+    if (!found) {
+        Log.Failed("read record", recordFile, readError);
         Box(Text("No installation of TarviX was found in ") + FolderOf(self) + ".", MB_OK | MB_ICONERROR, IDOK);
         return ExitFailed;
     }

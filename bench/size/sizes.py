@@ -57,6 +57,9 @@ AREAS = [
      "in the list of installed programs", ["Registration.cpp.obj", "InstallRecord.cpp.obj"]),
     ("start-up (Startup)", "the program's own entry point in place of the C run-time's start-up",
      ["Startup.cpp.obj"]),
+    ("scope (Scope, RunScope, ForEveryUser, Account)", "installations for every user or for one: the account, "
+     "the earlier installations, the machine's value and its Active Setup component",
+     ["Scope.cpp.obj", "RunScope.cpp.obj", "ForEveryUser.cpp.obj", "Account.cpp.obj"]),
 ]
 # The capabilities added to the first installer, from the parts above, the
 # areas and the functions (by name) that each consists of.
@@ -65,6 +68,8 @@ FEATURES = [
      ["uninstall entry (Registration, InstallRecord)"], []),
     ("switches, log, unattended run", "Switches, InstallLog, RunMode, Unattended", [], ["switches, log, unattended"],
      []),
+    ("installations for every user or for one", "Scope, RunScope, ForEveryUser, Account, /DIR's variables", [],
+     ["scope (Scope, RunScope, ForEveryUser, Account)"], ["CommandLineFolder", "ExpandVariables"]),
     ("late binding", "the unattended run's speed: libraries loaded at their first call", [],
      ["late binding (delay loading)"], []),
     ("display-scale layout", "pictures at 150% and 200%, ui/Dpi, a form's change of scale",

@@ -1,8 +1,11 @@
 #include "engine/Install.h"
 #include "FolderChanges.h"
 #include "InstallLog.h"
+#include "InstallRecord.h"
 #include "MyTools.h"
+#include "engine/ForEveryUser.h"
 #include "engine/Registration.h"
+#include "engine/RunScope.h"
 
 int SetupExitCode;  // set first by ReadCommandLine
 Text PayloadVersion("_____");
@@ -132,9 +135,10 @@ InstallStatus InstallFiles(const Text& folder, InstallView& view) {
 }
 
 // A shortcut to the program in the install folder: on the desktop or in the
-// Start-menu group.
+// Start-menu group, the user's or every user's as the scope is.
 bool CreateShortcut(const Text& folder, bool desktop, Text& error) {
-    return CreateShellLink(PathInFolder(folder, ShortcutTarget), " ", folder, ShortcutGroup, desktop, error);
+    return CreateShellLink(PathInFolder(folder, ShortcutTarget), " ", folder, ShortcutGroup, desktop, error,
+                           InstallScope == PerMachine);
 }
 
 }  // namespace
@@ -176,6 +180,7 @@ void FilesInUse(const Text& folder, TextList& inUse) {
 }
 
 void RunInstallation(const Text& folder, InstallView& view) {
+    if (!ScopeAllowsFolder(folder)) return;
     SetupExitCode = ExitFailed;
     if (!TargetFolderExists(folder)) return;
     if (!FilesFree(folder)) return;
@@ -184,6 +189,9 @@ void RunInstallation(const Text& folder, InstallView& view) {
     const Text program = PathInFolder(folder, InstalledProgram);
     InstallStatus status = InstallFiles(folder, view);
     if (!WriteRegistryString(LocalesKey, program, ResourceExtension)) status = RegistryFailed;
+    if (InstallScope == PerMachine &&
+        !WriteForEveryUser({LocalesKey, program}, ResourceExtension, EntryKeyFor(folder), PayloadVersion))
+        status = RegistryFailed;
 
     if (status == Installed) SetupExitCode = ExitSucceeded;
     Log.Write("Result", folder, status == Installed ? "TARVIX installed successfully." : FailureLine(status));

@@ -57,9 +57,10 @@ protected:
     ~InstallView() = default;
 };
 
-// The installation into `folder` once the licence is accepted: the folder,
-// the files in use, the files, the registry value, the shortcuts and the
-// entry in the list of installed programs.
+// The installation into `folder` once the licence is accepted: its scope
+// (RunScope), the folder, the files in use, the files, the registry value
+// (for every user too when per machine), the shortcuts and the entry in the
+// list of installed programs.
 void RunInstallation(const Text& folder, InstallView& view);
 
 // The shortcuts to TarviX in `folder` that are asked for. The first failure

@@ -3,14 +3,16 @@
 #include "InstallRecord.h"
 #include "MyTools.h"
 #include "engine/Install.h"
+#include "engine/RunScope.h"
+
+const char EntryDisplayName[] = "TarviX Dutch edition (NL)";
+const char EntryPublisher[] = "Movra";
 
 namespace {
 
 // The uninstaller travels compressed as this raw-data resource, outside the
 // manifest.
 const char UninstallerResource[] = "UNINSTALLER";
-const char DisplayName[] = "TarviX Dutch edition (NL)";
-const char Publisher[] = "Movra";
 // What deployment tools run to remove the installation with no questions.
 const char QuietSwitches[] = " /VERYSILENT /SUPPRESSMSGBOXES";
 
@@ -42,7 +44,8 @@ void RecordLinks(InstallRecord& record, const Text& folder) {
     const bool places[] = {true, false};  // the desktop, the Start menu
     for (const bool desktop : places) {
         Text link, linkFolder, pointsTo;
-        if (!ShellLinkPath(target, ShortcutGroup, desktop, link, linkFolder) || !ShellLinkTarget(link, pointsTo) ||
+        if (!ShellLinkPath(target, ShortcutGroup, desktop, link, linkFolder, InstallScope == PerMachine) ||
+            !ShellLinkTarget(link, pointsTo) ||
             lstrcmpiA(pointsTo.c_str(), target.c_str()) != 0)
             continue;
         record.Add("link", link, target);
@@ -80,16 +83,26 @@ bool SetNumber(HKEY key, const char* name, DWORD n) {
     return RegSetValueExA(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&n), sizeof n) == ERROR_SUCCESS;
 }
 
-// The entry in the list of installed programs; one per folder, so that a
-// second installation into the same folder updates it.
+// What an installation for every user adds to its record: the scope, and
+// the machine's value and component beside the installing user's value.
+void RecordForEveryUser(InstallRecord& record, const RegistryValue& value, const Text& component) {
+    record.Add("scope", "machine");
+    record.Add("machine-value", value.key, value.name);
+    record.Add("component", component);
+}
+
+// The entry in the list of installed programs of the installation's scope;
+// one per folder, so that a second installation into the same folder
+// updates it.
 bool WriteEntry(const Text& key, const Text& folder, const Text& program, const Text& version, DWORD bytes) {
+    const RegistryRoot& list = InstallScope == PerMachine ? MachineRoot : UserRoot;
     HKEY entry;
-    if (RegCreateKeyExA(HKEY_CURRENT_USER, (Text(UninstallKey) + "\\" + key).c_str(), 0, nullptr,
-                        REG_OPTION_NON_VOLATILE, KEY_SET_VALUE, nullptr, &entry, nullptr) != ERROR_SUCCESS)
+    if (RegCreateKeyExA(list.root, (Text(UninstallKey) + "\\" + key).c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                        KEY_SET_VALUE | list.view, nullptr, &entry, nullptr) != ERROR_SUCCESS)
         return false;
     const Text uninstaller = Text("\"") + PathInFolder(folder, UninstallerName) + "\"";
-    const bool written = SetString(entry, "DisplayName", DisplayName) &&
-                         SetString(entry, "DisplayVersion", version) && SetString(entry, "Publisher", Publisher) &&
+    const bool written = SetString(entry, "DisplayName", EntryDisplayName) &&
+                         SetString(entry, "DisplayVersion", version) && SetString(entry, "Publisher", EntryPublisher) &&
                          SetString(entry, "InstallLocation", folder) &&
                          SetString(entry, "DisplayIcon", program) &&
                          SetString(entry, "UninstallString", uninstaller) &&
@@ -109,6 +122,7 @@ bool RegisterInstallation(const Text& folder, const RegistryValue& value, Text (
     const Text key = EntryKeyFor(folder);
     record.Add("entry", key);
     record.Add("value", value.key, value.name);
+    if (InstallScope == PerMachine) RecordForEveryUser(record, value, key);
     RecordLinks(record, folder);
     RecordFoldersMade(record, folder);
 

@@ -40,6 +40,8 @@ SETUP_EARLIER = os.path.join(HERE, "setup_earlier.exe")
 EARLIER_PAYLOAD = os.path.join(HERE, "payload-earlier")
 PREFIX = os.path.join(wdrive.BUILD_DIR, "wineprefix")
 BASE = "C:\\install-tests"
+# The folder that the window offers on a machine without an installation.
+DEFAULT_FOLDER = "c:\\Program Files\\Movra\\CALVORA"
 # The earlier installation that the upgrade cases copy; made by `earlier`.
 EARLIER = BASE + "\\earlier"
 LOCALES = "SOFTWARE\\Borland\\Locales"

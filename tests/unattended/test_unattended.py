@@ -98,7 +98,8 @@ def installation_lines(folder, exit_code=0, shortcuts=()):
     language files renamed."""
     entries = installation.manifest_entries()
     path = lambda entry: folder + "\\" + entry
-    return ([("Read manifest", "file_lst", "version 1.05.001"),
+    return ([("Scope", folder, "per user (no switch names one)"),
+             ("Read manifest", "file_lst", "version 1.05.001"),
              ("Licence agreement", "", "accepted: unattended run"),
              ("Create folder", folder, "ok")] +
             [("Write file", path(e) + "~new", "ok") for e in entries] +
@@ -161,11 +162,11 @@ def verysilent():
         for path in new:
             with open(path, "rb") as out:
                 steps = [line.split(b"\t")[1:] for line in out.read().split(b"\r\n")[:-1]]
-            f.check("the folder was there", steps[3], [b"Target folder", folder.encode(), b"exists"])
+            f.check("the folder was there", steps[4], [b"Target folder", folder.encode(), b"exists"])
             f.check("no shortcut in that log", [s for s in steps if s[0] == b"Save shortcut"], [])
             f.check("its end", steps[-1], [b"End", b"", b"exit code 0"])
             os.remove(path)
-        d.regdelete(LOCALES, value_name(folder))
+        installation.forget(d, folder)
 
         # Showing nothing, setup needs no display: a deployment agent may
         # start it where there is none. Making no shortcut either, it loads
@@ -231,7 +232,7 @@ def silent():
         f.check("exit code", d.waitexit(pid, 120000), 0)
         f.check("main window after the end", shown(d, MAIN), None)
         installation.check_installed(f, folder)
-        d.regdelete(LOCALES, value_name(folder))
+        installation.forget(d, folder)
     remove(BASE)
     f.done()
 
@@ -275,7 +276,8 @@ def refused():
                                                     "/LOG=Q:\\x\\setup.log"), 1)
         f.check("nothing made for it", os.path.exists(host(NEVER)), False)
 
-        for arguments, caption, start in ((["/VERYSILENT", "/dir=" + NEVER, "/Silentt"], "setup",
+        # Only where someone may answer it: an unattended run shows none.
+        for arguments, caption, start in ((["/dir=" + NEVER, "/Silentt"], "setup",
                                            "Unknown switch: /Silentt\r\n\r\nUsage: setup [switches]\r\n"),
                                           (["/?"], "setup", "Usage: setup [switches]\r\n")):
             pid = d.start(SETUP, *arguments)
@@ -308,7 +310,7 @@ def failures():
         d.release(held)
         f.check("file in use: exit code", code, 7)
         lines = reasons(log_lines(f, log))
-        f.check("file in use: the file, the box's default answer, the end", lines[4:],
+        f.check("file in use: the file, the box's default answer, the end", lines[5:],
                 [("File in use", held, "error 32: <message>"),
                  ("Message box", "These files are in use by another program:    %s    Close TarviX and its help, "
                                  "then press Retry." % held, "Cancel (its default answer, /SUPPRESSMSGBOXES)"),
@@ -323,7 +325,7 @@ def failures():
         # A folder that cannot be created: a drive that does not exist.
         code = run(d, "/VERYSILENT", "/SUPPRESSMSGBOXES", "/DIR=Q:\\TarviX", "/LOG=" + log)
         f.check("no drive: exit code", code, 4)
-        f.check("no drive: log", reasons(log_lines(f, log)[2:]),
+        f.check("no drive: log", reasons(log_lines(f, log)[3:]),
                 [("Licence agreement", "", "accepted: unattended run"),
                  ("Create folder", "Q:\\TarviX", "error 2: <message>"),
                  ("Message box", "Unable to create folder: Q:\\TarviX.  Chose another one.",
@@ -358,7 +360,8 @@ def interactive():
         d.close_window(MAIN)
         f.check("declined, then closed: exit code", d.waitexit(pid), 2)
         f.check("its log", log_lines(f, log)[1:],
-                [("Read manifest", "file_lst", "version 1.05.001"),
+                [("Scope", installation.DEFAULT_FOLDER, "per user (no switch names one)"),
+                 ("Read manifest", "file_lst", "version 1.05.001"),
                  ("Licence agreement", "", "declined"),
                  ("End", "", "exit code 2")])
 
