@@ -23,8 +23,9 @@ struct Found {
 };
 
 ScopeFacts Facts;
-Found Earlier[MostEarlier];  // the latest first
-Installation EarlierFacts[MostEarlier];
+Found Earlier[MostEarlier];  // in the order found
+unsigned EarlierCount;
+Installation EarlierFacts[MostEarlier];  // the latest first
 Text DecidedFolder;  // the folder that InstallScope was decided for
 
 AccountKind RunningAccount() {
@@ -37,38 +38,53 @@ bool ReadString(HKEY key, const char* name, char* value) {
     return RegGetValueA(key, nullptr, name, RRF_RT_REG_SZ, nullptr, value, &size) == ERROR_SUCCESS;
 }
 
-// Keeps `found` among the most recent ones, in their order.
-void Remember(unsigned& count, const Found& found) {
-    unsigned at = count;
-    while (at > 0 && Earlier[at - 1].written < found.written) --at;
-    if (at == MostEarlier) return;
-    if (count < MostEarlier) ++count;
-    for (unsigned i = count - 1; i > at; --i) Earlier[i] = Earlier[i - 1];
-    Earlier[at] = found;
+// Where an installation written at `written` is kept: a full list gives up
+// its oldest for a later one; nullptr when it is older than all of them.
+Found* Slot(ULONGLONG written) {
+    if (EarlierCount < MostEarlier) return &Earlier[EarlierCount++];
+    Found* oldest = &Earlier[0];
+    for (Found& found : Earlier)
+        if (found.written < oldest->written) oldest = &found;
+    return oldest->written < written ? oldest : nullptr;
 }
 
 // The entries of this edition in one list of installed programs whose
 // folder still holds the installation's record.
-void FindIn(const RegistryRoot& where, Scope scope, unsigned& count) {
+void FindIn(const RegistryRoot& where, Scope scope) {
     RegKey list;
     if (RegOpenKeyExA(where.root, UninstallKey, 0, KEY_ENUMERATE_SUB_KEYS | where.view, list.Out()) != ERROR_SUCCESS)
         return;
     char name[256];  // the longest name of a key
     FILETIME written;
-    Found found;
-    found.scope = scope;
     for (DWORD i = 0;; ++i) {
         DWORD length = sizeof name;
         if (RegEnumKeyExA(list.Get(), i, name, &length, nullptr, nullptr, nullptr, &written) != ERROR_SUCCESS) return;
         RegKey entry;
-        char displayName[MAX_PATH];
+        char displayName[MAX_PATH], folder[MAX_PATH];
         if (RegOpenKeyExA(list.Get(), name, 0, KEY_QUERY_VALUE | where.view, entry.Out()) != ERROR_SUCCESS ||
             !ReadString(entry.Get(), "DisplayName", displayName) || lstrcmpA(displayName, EntryDisplayName) != 0 ||
-            !ReadString(entry.Get(), "InstallLocation", found.folder) ||
-            GetFileAttributesA(PathInFolder(found.folder, RecordName).c_str()) == INVALID_FILE_ATTRIBUTES)
+            !ReadString(entry.Get(), "InstallLocation", folder) ||
+            GetFileAttributesA(PathInFolder(folder, RecordName).c_str()) == INVALID_FILE_ATTRIBUTES)
             continue;
-        found.written = (static_cast<ULONGLONG>(written.dwHighDateTime) << 32) | written.dwLowDateTime;
-        Remember(count, found);
+        const ULONGLONG when = (static_cast<ULONGLONG>(written.dwHighDateTime) << 32) | written.dwLowDateTime;
+        Found* slot = Slot(when);
+        if (!slot) continue;
+        slot->written = when;
+        slot->scope = scope;
+        lstrcpynA(slot->folder, folder, MAX_PATH);
+    }
+}
+
+// The installations found, the latest first, as Scope takes them.
+void SortEarlier() {
+    bool taken[MostEarlier] = {};
+    for (unsigned n = 0; n < EarlierCount; ++n) {
+        unsigned latest = 0;
+        while (taken[latest]) ++latest;
+        for (unsigned i = latest + 1; i < EarlierCount; ++i)
+            if (!taken[i] && Earlier[i].written > Earlier[latest].written) latest = i;
+        taken[latest] = true;
+        EarlierFacts[n] = {Earlier[latest].scope, Earlier[latest].folder};
     }
 }
 
@@ -108,11 +124,10 @@ Text RefusalText(ScopeRefusal refusal, const ScopeDecision& decision, const Text
 }  // namespace
 
 void FindScopeFacts(ScopeSwitch asked) {
-    unsigned count = 0;
-    FindIn(UserRoot, PerUser, count);
-    FindIn(MachineRoot, PerMachine, count);
-    for (unsigned i = 0; i < count; ++i) EarlierFacts[i] = {Earlier[i].scope, Earlier[i].folder};
-    Facts = {asked, RunningAccount(), EarlierFacts, count};
+    FindIn(UserRoot, PerUser);
+    FindIn(MachineRoot, PerMachine);
+    SortEarlier();
+    Facts = {asked, RunningAccount(), EarlierFacts, EarlierCount};
 }
 
 Text OfferedFolderText() {
