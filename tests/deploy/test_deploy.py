@@ -37,6 +37,7 @@ UNINSTALL = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall"
 COMPONENTS = "SOFTWARE\\Microsoft\\Active Setup\\Installed Components"
 SHELL_FOLDERS = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders"
 # Every key that an installation for every user or for one may touch.
+LOCALES_KEY = "HKLM\\" + ti.LOCALES
 KEYS = ["HKLM\\" + UNINSTALL, "HKLM\\SOFTWARE\\Borland", "HKLM\\" + COMPONENTS, "HKCU\\" + UNINSTALL,
         "HKCU\\SOFTWARE\\Borland"]
 # What deployment tools add to an installer's line; accepted, changing nothing.
@@ -222,8 +223,8 @@ class Case:
     """One case's installation of `scope` ("machine" or "user") into
     `folder`: the shortcut folders, the prefix as the case found it, and
     at the end, also when the case stops half-way, whatever such an
-    installation leaves taken away (an empty Locales key of the machine's
-    that it made too, which the uninstaller keeps as it keeps the user's)."""
+    installation leaves taken away (the machine's Locales key too, which the
+    uninstaller keeps, empty, as it keeps the user's)."""
 
     def __init__(self, d, scope, folder):
         self.d, self.scope, self.folder = d, scope, folder
@@ -236,14 +237,19 @@ class Case:
         self.made = self.folder  # the highest folder that an installation makes
         while not os.path.exists(ti.host(self.made.rsplit("\\", 1)[0])):
             self.made = self.made.rsplit("\\", 1)[0]
-        self.borland_made = not reg_lines("HKLM\\SOFTWARE\\Borland")
+        # A new prefix has HKLM\\SOFTWARE\\Borland (Wine's settings of
+        # Borland's database engine), but no Locales key below it.
+        self.keys_made = [k for k in ("HKLM\\SOFTWARE\\Borland", LOCALES_KEY) if not reg_lines(k)][:1]
         self.before = self.places.snapshot()
         return self
 
     def __exit__(self, *exc):
         self.forget()
-        if self.borland_made:
-            ti.wine("reg", "delete", "HKLM\\SOFTWARE\\Borland", "/f")
+        self.remove_keys_made()
+
+    def remove_keys_made(self):
+        for key in self.keys_made:
+            ti.wine("reg", "delete", key, "/f")
 
     def forget(self):
         for key in entries_of(self.root, self.folder):
@@ -258,8 +264,7 @@ class Case:
 
     def check_as_before(self, f):
         """The prefix as the case found it, once the installation is removed."""
-        if self.borland_made:
-            ti.wine("reg", "delete", "HKLM\\SOFTWARE\\Borland", "/f")
+        self.remove_keys_made()
         after = self.places.snapshot()
         f.check("files as before", tun.changes(dict.fromkeys(self.before[0]), dict.fromkeys(after[0])), [])
         for key, was, now in zip(KEYS, self.before[1], after[1]):
@@ -477,20 +482,22 @@ def lines():
         ti.forget(d, folder)
 
         # The machine's value that cannot be written: no key can be made below
-        # a volatile one. The run fails as any registry write does.
-        if reg_lines("HKLM\\SOFTWARE\\Borland"):
-            print("skipped the machine's failing value: HKLM\\SOFTWARE\\Borland is there already")
-        else:
-            folder = BASE + "\\volatile"
-            d.regvolatile("HKLM\\SOFTWARE\\Borland")
-            code = tu.run(d, "/VERYSILENT", "/SUPPRESSMSGBOXES", "/ALLUSERS", "/NOICONS", "/DIR=" + folder, "/LOG=" + log)
-            d.regdelete("HKLM\\SOFTWARE\\Borland")
-            d.regdelete(ti.LOCALES, ti.value_name(folder))
-            f.check("machine's value fails: exit code", code, 4)
-            f.check("machine's value fails: log", tu.reasons(log_steps(f, log))[-3:-1],
-                    [("Write registry value", "HKEY_LOCAL_MACHINE\\%s value %s" % (ti.LOCALES, ti.value_name(folder)),
-                      "error 1021: <message>"), ("Result", folder, "Errors encountered during creating registry keys.")])
-            f.check("machine's value fails: no entry", entries_of("HKLM", folder), {})
+        # a volatile one. The run fails as any registry write does. The key
+        # and what a new prefix has below it are put back.
+        folder, saved = BASE + "\\volatile", os.path.join(HERE, "borland.reg")
+        kept = ti.wine("reg", "export", "HKLM\\SOFTWARE\\Borland", "Z:" + saved.replace("/", "\\"), "/y")[0] == 0
+        d.regvolatile("HKLM\\SOFTWARE\\Borland")
+        code = tu.run(d, "/VERYSILENT", "/SUPPRESSMSGBOXES", "/ALLUSERS", "/NOICONS", "/DIR=" + folder, "/LOG=" + log)
+        d.regdelete("HKLM\\SOFTWARE\\Borland")
+        if kept:
+            f.check("HKLM\\SOFTWARE\\Borland put back", ti.wine("reg", "import", "Z:" + saved.replace("/", "\\"))[0], 0)
+            os.remove(saved)
+        d.regdelete(ti.LOCALES, ti.value_name(folder))
+        f.check("machine's value fails: exit code", code, 4)
+        f.check("machine's value fails: log", tu.reasons(log_steps(f, log))[-3:-1],
+                [("Write registry value", "HKEY_LOCAL_MACHINE\\%s value %s" % (ti.LOCALES, ti.value_name(folder)),
+                  "error 1021: <message>"), ("Result", folder, "Errors encountered during creating registry keys.")])
+        f.check("machine's value fails: no entry", entries_of("HKLM", folder), {})
 
         share = "\\\\deploy-server\\share\\TarviX"
         f.check("a share: exit code", tu.run(d, "/VERYSILENT", "/SUPPRESSMSGBOXES", "/DIR=" + share, "/LOG=" + log), 4)
