@@ -25,7 +25,7 @@ CMAKE_FLAGS += -DSIGN_PKCS12="$(call sign_path,$(SIGN_PKCS12))" \
   -DSIGN_CERT="$(call sign_path,$(SIGN_CERT))" \
   -DSIGN_TIMESTAMP_URL='$(SIGN_TIMESTAMP_URL)'
 
-.PHONY: all build check bench demo bootstrap clean
+.PHONY: all build check bench demo winget bootstrap clean
 
 all: build
 
@@ -47,6 +47,13 @@ bench: build
 
 demo: build
 	tools/demo $(BUILD)
+
+# The package manager's manifests of the installer as published at
+# RELEASE_URL (README, "Deploying TarviX").
+RELEASE_URL ?=
+winget: build
+	@test -n '$(RELEASE_URL)' || { echo 'usage: make winget RELEASE_URL=https://.../setup.exe' >&2; exit 2; }
+	tools/winget-manifests $(BUILD) dist/setup.exe '$(RELEASE_URL)' dist/winget
 
 clean:
 	rm -rf $(BUILD) dist

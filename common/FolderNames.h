@@ -3,6 +3,7 @@
 // setup's /DIR switch take a typed name by the same rules.
 #pragma once
 #include <windows.h>
+#include "Text.h"
 
 // The longest folder path that the system creates: room is kept for a file
 // name of 8.3 characters and its backslash, as CreateDirectory requires.
@@ -37,3 +38,21 @@ bool SameFolder(const char* a, const char* b);
 // `path` is `folder` itself or lies below it, their identities compared: a
 // file under a folder's short name lies within its long name.
 bool IsWithinFolder(const char* path, const char* folder);
+
+// Why a folder that a command line names cannot be taken.
+enum FolderFault : BYTE {
+    FolderTaken,     // none
+    VariableNotSet,  // a %NAME% whose variable the environment does not have
+    NotFullPath,     // relative to a current folder: "TarviX", "C:TarviX", "\\TarviX"
+    NoFolder,        // refused as the chooser's OK refuses it (FullFolderName)
+};
+
+// A folder as deployment tools write it (/DIR=...), which no shell has
+// expanded: each %NAME% is replaced by the variable's value (a name with a
+// backslash in it is no variable: "C:\50%\a%" stays as it is), and then only
+// a full path is taken: a drive and the path from its root ("C:\x") or a
+// share ("\\server\share\x"). Anything relative would depend on the
+// folder that the tool happened to start setup in. Into `folder`
+// (MAX_PATH) as FullFolderName makes it; `detail` names the variable that
+// is not set.
+FolderFault CommandLineFolder(const char* text, char* folder, Text& detail);

@@ -11,6 +11,9 @@ const char LocalesKey[] = "SOFTWARE\\Borland\\Locales";
 const char InstalledProgram[] = "\\tarviX.exe";
 const char ShortcutTarget[] = "\\TarviX.exe";
 const char ShortcutGroup[] = "Movra";
+const char ComponentsKey[] = "SOFTWARE\\Microsoft\\Active Setup\\Installed Components";
+const RegistryRoot UserRoot = {HKEY_CURRENT_USER, 0, "HKCU", "HKEY_CURRENT_USER"};
+const RegistryRoot MachineRoot = {HKEY_LOCAL_MACHINE, KEY_WOW64_32KEY, "HKLM", "HKEY_LOCAL_MACHINE"};
 
 namespace {
 
@@ -101,6 +104,8 @@ bool InstallRecord::Load(const Text& path) {
     });
     return whole != 0;
 }
+
+bool IsPerMachine(const InstallRecord& record) { return record.First("scope") == "machine"; }
 
 bool FileChecksum(const Text& path, DWORD& size, DWORD& crc) {
     FileHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));

@@ -7,8 +7,14 @@
 //
 //   version  TEXT                       the manifest's version line
 //   folder   PATH                       the install folder as setup showed it
-//   entry    KEY                        its key under UninstallKey
+//   scope    machine                    an installation for every user; without
+//                                       this line, for the one who installed
+//   entry    KEY                        its key under UninstallKey, in the
+//                                       scope's root (UserRoot or MachineRoot)
 //   value    KEY  NAME                  a string value under HKEY_CURRENT_USER
+//   machine-value KEY NAME              a string value under MachineRoot
+//   component ID                        an Active Setup component under
+//                                       MachineRoot's ComponentsKey
 //   file     NAME SIZE CRC              a file in the folder, its size in
 //                                       bytes and CRC-32, both in hex
 //   link     PATH TARGET                a shortcut and the program it starts
@@ -39,6 +45,22 @@ extern const char InstalledProgram[];  // "\tarviX.exe"
 extern const char ShortcutTarget[];    // "\TarviX.exe"
 extern const char ShortcutGroup[];     // "Movra"
 
+// Active Setup's components: each runs its StubPath once for every user
+// who logs on, the first time and again when its Version grows.
+extern const char ComponentsKey[];
+
+// Where the keys of an installation lie: the user's own registry, or the
+// machine's as a 32-bit program sees it (below Wow6432Node on 64-bit
+// Windows), the view in which the uninstaller finds them again.
+struct RegistryRoot {
+    HKEY root;
+    REGSAM view;           // added to the access asked for
+    const char* name;      // for the uninstaller's log: "HKLM"
+    const char* fullName;  // for setup's log: "HKEY_LOCAL_MACHINE"
+};
+extern const RegistryRoot UserRoot;
+extern const RegistryRoot MachineRoot;
+
 // The lines of a record and the fields of one line.
 class InstallRecord {
 public:
@@ -64,6 +86,9 @@ private:
     TextList lines_;
     bool damaged_ = false;
 };
+
+// The record is of an installation for every user of the machine.
+bool IsPerMachine(const InstallRecord& record);
 
 // Size and CRC-32 of a file's bytes. False when it cannot be read.
 bool FileChecksum(const Text& path, DWORD& size, DWORD& crc);

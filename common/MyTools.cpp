@@ -255,10 +255,10 @@ void WidePath(const Text& path, wchar_t (&wide)[MAX_PATH]) {
     if (!MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide, MAX_PATH)) wide[0] = L'\0';
 }
 
-// The folder that receives a link, into `path` (MAX_PATH characters): the
-// desktop, or the Start-menu group. `fits` false when the group's path does
-// not fit. False, with `error`, when a folder value cannot be read.
-bool LinkFolder(bool desktop, const Text& group, wchar_t* path, bool& fits, Text& error) {
+// The user's desktop or Start-menu programs folder as the registry names
+// it, into `path` (MAX_PATH characters). False, with `error`, when a folder
+// value cannot be read.
+bool UserLinkFolder(bool desktop, wchar_t* path, Text& error) {
     RegKey explorer;
     RegCreateKeyExA(HKEY_CURRENT_USER, ExplorerKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, explorer.Out(), nullptr);
     if (!ReadShellFolder(explorer.Get(), desktop ? L"Desktop" : L"Programs", path, error)) return false;
@@ -266,6 +266,18 @@ bool LinkFolder(bool desktop, const Text& group, wchar_t* path, bool& fits, Text
     // the root of the current drive would be no shortcut the user finds.
     if (!path[0] && FAILED(SHGetFolderPathW(nullptr, desktop ? CSIDL_DESKTOPDIRECTORY : CSIDL_PROGRAMS, nullptr,
                                             SHGFP_TYPE_CURRENT, path)))
+        path[0] = L'\0';
+    return true;
+}
+
+// The folder that receives a link, into `path` (MAX_PATH characters): the
+// desktop, or the Start-menu group, the user's or those that every user
+// sees (which only the shell names). `fits` false when the group's path
+// does not fit. False, with `error`, when a folder value cannot be read.
+bool LinkFolder(bool desktop, const Text& group, wchar_t* path, bool& fits, Text& error, bool allUsers) {
+    if (!allUsers && !UserLinkFolder(desktop, path, error)) return false;
+    if (allUsers && FAILED(SHGetFolderPathW(nullptr, desktop ? CSIDL_COMMON_DESKTOPDIRECTORY : CSIDL_COMMON_PROGRAMS,
+                                            nullptr, SHGFP_TYPE_CURRENT, path)))
         path[0] = L'\0';
     fits = desktop || (AppendAnsi(path, "\\") && AppendAnsi(path, group));
     return true;
@@ -291,7 +303,7 @@ bool AnsiPath(const wchar_t* path, Text& ansi) {
 }  // namespace
 
 bool CreateShellLink(const Text& target, const Text& arguments, const Text& workingFolder,
-                     const Text& group, bool desktop, Text& error) {
+                     const Text& group, bool desktop, Text& error, bool allUsers) {
     ComApartment apartment;
     ComPtr<IShellLinkA> link;
     HRESULT result = CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER,
@@ -306,7 +318,7 @@ bool CreateShellLink(const Text& target, const Text& arguments, const Text& work
 
     wchar_t path[MAX_PATH];  // the link's folder, then its file
     bool fits = true;
-    if (!LinkFolder(desktop, group, path, fits, error)) return false;
+    if (!LinkFolder(desktop, group, path, fits, error, allUsers)) return false;
     if (fits && !desktop) CreateDirectoryW(path, nullptr);  // it may well exist already
     // The save's result goes into the log only: a folder that is not there
     // simply gets no link, and neither does one whose link path would be too
@@ -323,11 +335,12 @@ bool CreateShellLink(const Text& target, const Text& arguments, const Text& work
     return true;
 }
 
-bool ShellLinkPath(const Text& target, const Text& group, bool desktop, Text& linkFile, Text& folder) {
+bool ShellLinkPath(const Text& target, const Text& group, bool desktop, Text& linkFile, Text& folder,
+                   bool allUsers) {
     wchar_t path[MAX_PATH];
     bool fits = true;
     Text error;
-    if (!LinkFolder(desktop, group, path, fits, error) || !fits || !AnsiPath(path, folder)) return false;
+    if (!LinkFolder(desktop, group, path, fits, error, allUsers) || !fits || !AnsiPath(path, folder)) return false;
     return AppendLinkName(path, target) && AnsiPath(path, linkFile);
 }
 
@@ -351,22 +364,6 @@ bool ShellLinkTarget(const Text& linkFile, Text& target) {
 void CreateFolderWithParents(const Text& folder) { CreateFolders(folder + "\\", &FoldersMade); }
 
 const TextList& FoldersCreated() { return FoldersMade; }
-
-bool WriteRegistryString(const Text& key, const Text& name, const Text& data) {
-    const Text where = Text("HKEY_CURRENT_USER\\") + key + " value " + name;
-    RegKey k;
-    LONG result = RegCreateKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
-                                  nullptr, k.Out(), nullptr);
-    if (result == ERROR_SUCCESS)
-        result = RegSetValueExA(k.Get(), name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(data.c_str()),
-                                data.size() + 1);
-    if (result != ERROR_SUCCESS) {
-        Log.Failed("Write registry value", where, static_cast<DWORD>(result));
-        return false;
-    }
-    Log.Write("Write registry value", where, (Text("ok: ") + data).c_str());
-    return true;
-}
 
 Text GetSystemDir() {
     char folder[MAX_PATH];

@@ -73,21 +73,20 @@ const TextList& FoldersCreated();
 // Replaces `path` with exactly `size` bytes of `data` in one write.
 bool WriteWholeFile(const Text& path, const void* data, DWORD size);
 
-// Writes the string value `name` = `data` (REG_SZ, with its NUL) under
-// HKEY_CURRENT_USER\`key`, creating the key and its missing parents.
-bool WriteRegistryString(const Text& key, const Text& name, const Text& data);
-
 // Saves a shell link to `target` on the desktop, or in the Start-menu group
-// `group`, named after the target. False, with `error` holding the message,
-// when the link object cannot be made or a folder value cannot be read.
+// `group`, named after the target: the user's own, or with `allUsers` those
+// that every user of the machine sees. False, with `error` holding the
+// message, when the link object cannot be made or a folder value cannot be
+// read.
 bool CreateShellLink(const Text& target, const Text& arguments, const Text& workingFolder,
-                     const Text& group, bool desktop, Text& error);
+                     const Text& group, bool desktop, Text& error, bool allUsers = false);
 
 // Where CreateShellLink saves the link to `target` (desktop or Start-menu
 // group) and the folder that holds it, in the ANSI code page. False when
 // they cannot be named (a folder value that cannot be read, a path too long
 // or with characters that the code page lacks).
-bool ShellLinkPath(const Text& target, const Text& group, bool desktop, Text& linkFile, Text& folder);
+bool ShellLinkPath(const Text& target, const Text& group, bool desktop, Text& linkFile, Text& folder,
+                   bool allUsers = false);
 
 // The path that a shell link file points to. False when it is no link
 // that can be read.

@@ -1,7 +1,7 @@
 #include "RunMode.h"
+#include "Account.h"
 #include "InstallLog.h"
 #include "MyTools.h"
-#include "Win32.h"
 
 extern "C" LONG WINAPI RtlGetVersion(OSVERSIONINFOW* version);
 
@@ -12,6 +12,14 @@ namespace {
 // Held by whichever setup or uninstaller of this edition runs, in every
 // session: the Global prefix makes it one name for the whole machine.
 const char EditionMutex[] = "Global\\Movra TarviX NL installation";
+
+// The edition's lock while this run holds it, and what taking it gave:
+// ERROR_SUCCESS, the code of another run's holding it, or the system's
+// refusal.
+HANDLE RunLock;
+DWORD RunLockCode = ERROR_SUCCESS;
+
+bool AnotherRunHoldsLock() { return RunLockCode == ERROR_ALREADY_EXISTS || RunLockCode == ERROR_ACCESS_DENIED; }
 
 const char AnotherRunning[] =
     "Another setup or uninstall of TarviX is running.\r\n\r\n"
@@ -47,41 +55,11 @@ void LogWindows() {
     Log.Write("Windows", Text(text), wow64 ? "64-bit" : "32-bit");
 }
 
-// Administrator rights that the program holds now: a member of the
-// administrators whose token is elevated, not one whose membership is
-// filtered out.
-bool HoldsAdministratorRights() {
-    DWORD sid[SECURITY_MAX_SID_SIZE / sizeof(DWORD)];
-    DWORD size = sizeof sid;
-    BOOL member = FALSE;
-    return CreateWellKnownSid(WinBuiltinAdministratorsSid, nullptr, sid, &size) &&
-           CheckTokenMembership(nullptr, sid, &member) && member;
-}
-
-// DOMAIN\name of an account; empty when it has none that can be looked up.
-Text AccountName(PSID sid) {
-    char name[256], domain[256];
-    DWORD nameSize = sizeof name, domainSize = sizeof domain;
-    SID_NAME_USE use;
-    if (!LookupAccountSidA(nullptr, sid, name, &nameSize, domain, &domainSize, &use)) return Text();
-    return Text(domain) + "\\" + name;
-}
-
 // The user that runs the program and whether it has administrator rights
 // or is the system itself (a deployment agent's service).
 void LogUser() {
-    HANDLE handle = nullptr;
-    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &handle)) return Log.Failed("User", Text(), GetLastError());
-    FileHandle token(handle);
-    DWORD user[128];  // TOKEN_USER and the SID after it, aligned
-    DWORD size = 0;
-    if (!GetTokenInformation(token.Get(), TokenUser, user, sizeof user, &size))
-        return Log.Failed("User", Text(), GetLastError());
-    const PSID sid = reinterpret_cast<TOKEN_USER*>(user)->User.Sid;
-    const char* rights = IsWellKnownSid(sid, WinLocalSystemSid) ? "SYSTEM"
-                         : HoldsAdministratorRights()           ? "administrator rights"
-                                                                : "standard user rights";
-    Log.Write("User", AccountName(sid), rights);
+    static const char* const rights[] = {"standard user rights", "administrator rights", "SYSTEM"};
+    Log.Write("User", RunningAccountName(), rights[RunningAccount()]);
 }
 
 }  // namespace
@@ -106,7 +84,16 @@ int Ask(const char* text, const char* caption, UINT flags, int defaultAnswer) {
 
 void ReportError(const char* text) { Ask(text, nullptr, MB_OK | MB_ICONERROR, IDOK); }
 
-bool OpenRunLog(const GivenSwitch& log, const RunProgram& program, DWORD& code) {
+void LogSwitchesNotUsed(const Switch* table, unsigned count, const GivenSwitch* given) {
+    for (unsigned i = 0; i < count; ++i) {
+        if (!table[i].notUsed || !given[i].given) continue;
+        Text written(table[i].name);
+        if (!given[i].value.empty()) (written += "=") += given[i].value;
+        Log.Write("Switch", written, "accepted, not used");
+    }
+}
+
+bool OpenRunLog(const GivenSwitch& log, const RunProgram& program, const ScopeLine& scope, DWORD& code) {
     code = ERROR_SUCCESS;
     if (!log.given) return true;
     if (!(log.value.empty() ? Log.OpenNew(program.name, code) : Log.OpenFile(log.value, code))) return false;
@@ -114,7 +101,7 @@ bool OpenRunLog(const GivenSwitch& log, const RunProgram& program, DWORD& code) 
     Log.Write("Command line", Text(GetCommandLineA()), ModeName());
     LogWindows();
     LogUser();
-    Log.Write("Scope", ScopeName());
+    LogScope(scope);
     return true;
 }
 
@@ -127,7 +114,29 @@ void EndRunLog(const RunProgram& program, int exitCode) {
     Log.Write("End", Text(code), meaning);
 }
 
-const char* ScopeName() { return "per user"; }
+const char* ScopeName(Scope scope) { return scope == PerMachine ? "per machine" : "per user"; }
+
+void LogScope(const ScopeLine& scope) {
+    char decided[80] = "not decided";  // the longest reason is a few words
+    if (scope.reason) wsprintfA(decided, "%s (%s)", ScopeName(scope.scope), scope.reason);
+    Log.Write("Scope", Text(scope.folder), decided);
+}
+
+bool TakeRunLock() {
+    // The handle stays open until the process ends: while it is, the name
+    // exists. A mutex that another user's run made may refuse this one
+    // access: that run is at work all the same.
+    RunLock = CreateMutexA(nullptr, FALSE, EditionMutex);
+    RunLockCode = GetLastError();
+    if (RunLock && RunLockCode != ERROR_ALREADY_EXISTS) RunLockCode = ERROR_SUCCESS;
+    if (AnotherRunHoldsLock()) ReleaseRunLock();
+    return !AnotherRunHoldsLock();
+}
+
+void ReleaseRunLock() {
+    if (RunLock) CloseHandle(RunLock);
+    RunLock = nullptr;
+}
 
 void HoldRunOfStarter() {
     // The handle stays open until the process ends.
@@ -135,22 +144,12 @@ void HoldRunOfStarter() {
 }
 
 bool OneRunAtATime() {
-    // The handle stays open until the process ends: while it is, the name
-    // exists. A mutex that another user's run made may refuse this one
-    // access: that run is at work all the same.
-    const HANDLE mutex = CreateMutexA(nullptr, FALSE, EditionMutex);
-    const DWORD code = GetLastError();
-    if (mutex && code != ERROR_ALREADY_EXISTS) {
-        Log.Write("One run at a time", EditionMutex);
+    if (!AnotherRunHoldsLock()) {
+        // Without a name to hold (the system refused it) the run goes on.
+        if (RunLockCode == ERROR_SUCCESS) Log.Write("One run at a time", EditionMutex);
+        else Log.Failed("One run at a time", EditionMutex, RunLockCode);
         return true;
     }
-    if (!mutex && code != ERROR_ACCESS_DENIED) {
-        // No name to hold (the system refused it): nothing tells of another
-        // run, and refusing would stop every run on this machine.
-        Log.Failed("One run at a time", EditionMutex, code);
-        return true;
-    }
-    if (mutex) CloseHandle(mutex);
     Log.Write("One run at a time", EditionMutex, "another setup or uninstall of TarviX is running");
     Ask(AnotherRunning, nullptr, MB_OK | MB_ICONWARNING, IDOK);
     return false;

@@ -58,22 +58,53 @@ int Ask(const char* text, const char* caption, UINT flags, int defaultAnswer);
 // An error box with the program's title, under the same rule.
 void ReportError(const char* text);
 
+// A line in the log for each switch of `table` that was given and is
+// marked notUsed: "accepted, not used".
+void LogSwitchesNotUsed(const Switch* table, unsigned count, const GivenSwitch* given);
+
+// Who an installation is for: the user who makes it, or every user of the
+// machine.
+enum Scope : BYTE {
+    PerUser,     // this user's list of programs, shortcuts and value
+    PerMachine,  // the machine's list, the all-users shortcuts, the value for every user
+};
+
+// "per user" or "per machine", for the logs and the messages.
+const char* ScopeName(Scope scope);
+
+// The scope that a run works in, as its log states it: the installation's
+// folder, its scope and what decided it.
+struct ScopeLine {
+    const char* folder;
+    Scope scope;
+    const char* reason;  // "/ALLUSERS"; null when the run decided none
+};
+
+// The log's line for `scope`: "per machine (/ALLUSERS)", or "not decided".
+void LogScope(const ScopeLine& scope);
+
 // Opens the log that /LOG asks for: the file given, or without one a new
 // file in %TEMP% whose name begins with the program's name, and writes its
 // first lines: the program, its version and path, the command line and the
-// run mode, the Windows version, the user and their rights, the scope. True
-// when no log is asked for; false, with the system's code, when it cannot be
-// written.
-bool OpenRunLog(const GivenSwitch& log, const RunProgram& program, DWORD& code);
+// run mode, the Windows version, the user and their rights, and `scope`.
+// True when no log is asked for; false, with the system's code, when it
+// cannot be written.
+bool OpenRunLog(const GivenSwitch& log, const RunProgram& program, const ScopeLine& scope, DWORD& code);
 // The log's last line: the exit code and what it means.
 void EndRunLog(const RunProgram& program, int exitCode);
 
-// Whose installation the run works on, for the log: "per user".
-const char* ScopeName();
-
-// True when no other setup or uninstaller of this edition is running, in
-// any session; this run then counts as the one until it ends. Otherwise it
-// says so (a box, or its default answer) and the run must change nothing.
+// One setup or uninstaller of this edition at a time, in any session. A run
+// takes the edition's lock before it reads what it decides by (the earlier
+// installations, the record), so that no other run changes those under it;
+// the log tells of the lock after its header. True when no other run holds
+// it; also when the system keeps no such name, since nothing then tells of
+// another run and refusing would stop every run on the machine.
+bool TakeRunLock();
+// Gives the lock up, for another process that is to do this run's work.
+void ReleaseRunLock();
+// The log's line on the lock taken. True when no other run holds it;
+// otherwise it says so (a box, or its default answer) and the run must
+// change nothing.
 bool OneRunAtATime();
 // For a program that the one run started to finish its work: holds the
 // run's name too, so that it stays held until this program ends as well.

@@ -18,6 +18,9 @@ enum SwitchValue : BYTE {
 struct Switch {
     const char* name;  // with its slash: "/DIR"
     SwitchValue value;
+    // Taken because deployment tools pass it to every installer of a kind,
+    // though it changes nothing in this program: the log says so.
+    bool notUsed = false;
 };
 
 // How one switch of a table was given: `given` once it appeared (a later

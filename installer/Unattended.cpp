@@ -4,22 +4,44 @@
 #include "SetupVersion.h"
 #include "Switches.h"
 #include "engine/Install.h"
+#include "engine/RunScope.h"
 
 SetupOptions Options;
 
 namespace {
 
-enum SwitchRow { Silent, VerySilent, SuppressBoxes, Dir, NoIcons, LogFile, Help, Question, Rows };
+enum SwitchRow {
+    Silent, VerySilent, SuppressBoxes, Dir, NoIcons, LogFile, AllUsers, CurrentUser, Help, Question,
+    // What the line templates of deployment tools add for installers of
+    // another kind: accepted, so that such a line installs.
+    NoRestart, NoCancel, SpMinus, CloseApps, NoCloseApps, ForceCloseApps, RestartApps, NoRestartApps, Lang,
+    RestartExitCode, Rows
+};
 
 const Switch SetupSwitches[Rows] = {
-    {"/SILENT",           NoValue},
-    {"/VERYSILENT",       NoValue},
-    {"/SUPPRESSMSGBOXES", NoValue},
-    {"/DIR",              NeedsValue},
-    {"/NOICONS",          NoValue},
-    {"/LOG",              MayHaveValue},
-    {"/HELP",             NoValue},
-    {"/?",                NoValue},
+    {"/SILENT",                 NoValue},
+    {"/VERYSILENT",             NoValue},
+    {"/SUPPRESSMSGBOXES",       NoValue},
+    {"/DIR",                    NeedsValue},
+    {"/NOICONS",                NoValue},
+    {"/LOG",                    MayHaveValue},
+    {"/ALLUSERS",               NoValue},
+    {"/CURRENTUSER",            NoValue},
+    {"/HELP",                   NoValue},
+    {"/?",                      NoValue},
+    // Setup never restarts Windows nor asks to (files in use stop it before
+    // it writes), its Cancel is never offered while it writes, and it
+    // speaks one language.
+    {"/NORESTART",              NoValue,    true},
+    {"/NOCANCEL",               NoValue,    true},
+    {"/SP-",                    NoValue,    true},
+    {"/CLOSEAPPLICATIONS",      NoValue,    true},
+    {"/NOCLOSEAPPLICATIONS",    NoValue,    true},
+    {"/FORCECLOSEAPPLICATIONS", NoValue,    true},
+    {"/RESTARTAPPLICATIONS",    NoValue,    true},
+    {"/NORESTARTAPPLICATIONS",  NoValue,    true},
+    {"/LANG",                   NeedsValue, true},
+    {"/RESTARTEXITCODE",        NeedsValue, true},
 };
 
 // Message boxes wrap long lines: every line here fits.
@@ -33,10 +55,15 @@ const char HelpText[] =
     "/NOICONS  no shortcuts\r\n"
     "/LOG  a new log in %TEMP%\r\n"
     "/LOG=\"file\"  the log in that file\r\n"
+    "/ALLUSERS  for every user (administrators)\r\n"
+    "/CURRENTUSER  for yourself alone\r\n"
     "/HELP, /?  this text\r\n"
     "\r\n"
+    "/DIR takes %NAME% and full paths only.\r\n"
     "/SILENT and /VERYSILENT accept\r\n"
     "the licence agreement.\r\n"
+    "/NORESTART, /SP- and the like\r\n"
+    "are accepted and change nothing.\r\n"
     "\r\n"
     "Exit codes:\r\n"
     "0  installed\r\n"
@@ -56,17 +83,40 @@ const ExitMeaning SetupExits[] = {
 };
 
 // The help box, after a line saying what was wrong when something was. The
-// log has the fault already, not the whole text.
+// log has the fault already, not the whole text. A fault in a run that
+// nobody watches shows no box: it would wait for no one.
 void ShowHelp(const Text& fault) {
     const Text text = fault.empty() ? Text(HelpText) : fault + "\r\n\r\n" + HelpText;
-    if (!Mode.suppressBoxes)
+    const bool shown = !Mode.suppressBoxes && (fault.empty() || !Unattended());
+    if (shown)
         MessageBoxA(nullptr, text.c_str(), ProgramTitle().c_str(), MB_OK | (fault.empty() ? MB_ICONINFORMATION : MB_ICONERROR));
-    Log.Write("Message box", "the switches and exit codes", Mode.suppressBoxes ? "not shown (/SUPPRESSMSGBOXES)" : "OK");
+    Log.Write("Message box", "the switches and exit codes",
+              shown ? "OK" : Mode.suppressBoxes ? "not shown (/SUPPRESSMSGBOXES)" : "not shown (unattended run)");
 }
 
-bool OpenLog(const GivenSwitch& log) {
+// /DIR's folder into Options.folder; false, with `fault` saying why, for one
+// that setup does not take.
+bool TakeDirFolder(const Text& value, Text& fault) {
+    Text unset;
+    const char* why = nullptr;
+    switch (CommandLineFolder(value.c_str(), Options.folder, unset)) {
+    case FolderTaken: return true;
+    case VariableNotSet: why = " names a variable that is not set: %"; break;
+    case NotFullPath: why = " is not a full path (a drive and a folder, or \\\\server\\share\\folder)"; break;
+    case NoFolder: why = " is no folder that setup can take (too long, or outside the code page)"; break;
+    }
+    fault = Text("Malformed switch: /DIR=") + value + why;
+    if (!unset.empty()) (fault += unset) += "%";
+    return false;
+}
+
+ScopeSwitch ScopeAsked(const GivenSwitch* given) {
+    return given[AllUsers].given ? AllUsersSwitch : given[CurrentUser].given ? CurrentUserSwitch : NoScopeSwitch;
+}
+
+bool OpenLog(const GivenSwitch& log, const ScopeLine& scope) {
     DWORD code;
-    if (OpenRunLog(log, SetupProgram, code)) return true;
+    if (OpenRunLog(log, SetupProgram, scope, code)) return true;
     ShowHelp(Text("The log cannot be written: ") + (log.value.empty() ? "%TEMP%" : log.value.c_str()) + ": " +
              SystemMessage(code));
     return false;
@@ -104,22 +154,37 @@ bool ReadCommandLine() {
     Mode.suppressBoxes = given[SuppressBoxes].given;
     Options.noIcons = given[NoIcons].given;
     Options.folderGiven = given[Dir].given;
-    // The folder as the chooser would take it typed into its name field.
-    if (Options.folderGiven && !FullFolderName(given[Dir].value.c_str(), Options.folder) && fault.empty())
-        fault = Text("Malformed switch: /DIR=") + given[Dir].value +
-                " is no folder that setup can take (too long, or outside the code page)";
+    Text dirFault;
+    if (Options.folderGiven && !TakeDirFolder(given[Dir].value, dirFault) && fault.empty()) fault = dirFault;
+    if (given[AllUsers].given && given[CurrentUser].given && fault.empty())
+        fault = "Malformed switch: /ALLUSERS and /CURRENTUSER name two scopes";
 
     SetupExitCode = ExitNotStarted;
-    if (!OpenLog(given[LogFile])) return false;
-    if (!parsed || !fault.empty()) {
+    const bool refused = !parsed || !fault.empty();
+    const bool help = given[Help].given || given[Question].given;
+    // Decided only for a run that goes on, and under the lock: another run
+    // may be making the installation that decides it.
+    ScopeLine scope = {Options.folder, PerUser, nullptr};
+    if (!refused && !help && TakeRunLock()) {
+        FindScopeFacts(ScopeAsked(given));
+        if (!Options.folderGiven) lstrcpynA(Options.folder, OfferedFolderText().c_str(), MAX_PATH);
+        scope = DecideRunScope(Options.folder);
+    }
+    if (!OpenLog(given[LogFile], scope)) return false;
+    if (refused) {
         Log.Write("Command line", Text(arguments), fault.c_str());
         ShowHelp(fault);
         return false;
     }
-    if (given[Help].given || given[Question].given) {
+    if (help) {
         ShowHelp(Text());
         return false;
     }
+    if (!OneRunAtATime()) {
+        SetupExitCode = ExitAnotherRunning;
+        return false;
+    }
+    LogSwitchesNotUsed(SetupSwitches, Rows, given);
     SetupExitCode = ExitCancelled;
     return true;
 }
@@ -131,7 +196,7 @@ void InstallWithoutWindow() {
         ReportError(error.c_str());
         return;
     }
-    const Text folder = Options.folderGiven ? Text(Options.folder) : Text(DefaultFolder);
+    const Text folder(Options.folder);
     if (!LicenceAccepted(nullptr)) return;
     NoWindow view(folder);
     RunInstallation(folder, view);

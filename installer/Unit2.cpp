@@ -89,6 +89,9 @@ void TForm2::FormCreate() {
     const Text title = ProgramTitle();
     SetCaption(title.c_str());
     SetApplicationTitle(title.c_str());  // the caption of the error box below
+    // /DIR's folder, an earlier installation's, or the default of the scope,
+    // once the command line has been read.
+    if (Options.folder[0]) SetText(Form2_Edit1, Options.folder);
 
     Text error;
     // Setup cannot install without its manifest: the window still comes up
@@ -99,11 +102,10 @@ void TForm2::FormCreate() {
     }
 }
 
-// The install without questions: the folder from the command line, the
-// window on show, then the same sequence as Next.
+// The install without questions: the window on show, then the same
+// sequence as Next.
 void TForm2::InstallUnattended() {
     if (SetupExitCode == ExitNotStarted) return;
-    if (Options.folderGiven) SetText(Form2_Edit1, Options.folder);
     Show();
     ProcessMessages();
     BtnDalejClick();

@@ -14,6 +14,7 @@
 #include "Unit3.h"
 #include "Unattended.h"
 #include "engine/Install.h"
+#include "engine/RunScope.h"
 
 namespace {
 
@@ -27,13 +28,14 @@ void CreateForm(F*& reference) {
 
 // The exit code tells a deployment tool what happened (RunMode.h): the
 // command line decides first whether there is anything to do, then whether
-// another run of this edition is at work. A run that
-// shows nothing builds no window: it needs neither the common controls nor
-// the component objects that decode the side picture (the shortcuts start
-// those for themselves).
+// another run of this edition is at work, then whether the scope may be had
+// for the folder. A run that shows nothing builds no window: it needs
+// neither the common controls nor the component objects that decode the
+// side picture (the shortcuts start those for themselves).
 int RunInstaller() {
-    if (!ReadCommandLine()) return SetupExitCode;
-    if (!OneRunAtATime()) return ExitAnotherRunning;
+    // The folder may still change at Next, and its scope is decided again
+    // then.
+    if (!ReadCommandLine() || !ScopeAllowsFolder(Options.folder)) return SetupExitCode;
     if (Mode.verySilent) {
         InstallWithoutWindow();
         return SetupExitCode;

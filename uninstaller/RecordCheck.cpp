@@ -4,11 +4,15 @@
 
 namespace {
 
-// What a line is checked against: the uninstaller's folder and the folder
-// as the record writes it, which names the value and the shortcuts' target.
+// What a line is checked against: the uninstaller's folder, the folder as
+// the record writes it, which names the value and the shortcuts' target,
+// the entry's key, which names the Active Setup component, and whether the
+// installation is for every user.
 struct Installation {
     const Text& folder;
     Text recordFolder;
+    Text entry;
+    bool forEveryUser;
 };
 
 // Each check gives nullptr for a line that may stand, or why it may not.
@@ -72,6 +76,26 @@ const char* OurEntry(const Installation&, const Text* f) {
     return f[0].empty() || f[0].size() > 255 ? "not one key of the list of installed programs" : nullptr;
 }
 
+const char* MachineScope(const Installation&, const Text* f) {
+    return f[0] == "machine" ? nullptr : "no scope that setup writes";
+}
+
+// What only an installation for every user writes.
+const char* ForEveryUser(const Installation& in) {
+    return in.forEveryUser ? nullptr : "not in an installation for one user";
+}
+
+const char* OurMachineValue(const Installation& in, const Text* f) {
+    const char* why = ForEveryUser(in);
+    return why ? why : OurValue(in, f);
+}
+
+// The component is named by the entry's key, as setup names it.
+const char* OurComponent(const Installation& in, const Text* f) {
+    const char* why = ForEveryUser(in);
+    return why ? why : f[0] == in.entry.c_str() ? nullptr : "not this installation's Active Setup component";
+}
+
 // The places where setup saves the shortcut: on the desktop, and in the
 // group of the Start menu.
 const bool OnDesktop[] = {true, false};
@@ -82,7 +106,8 @@ bool IsShortcutPlace(const Installation& in, const Text& path, bool group) {
     Text link, linkFolder;
     for (const bool desktop : OnDesktop) {
         if (group && desktop) continue;  // the group is the Start menu's
-        if (ShellLinkPath(PathInFolder(in.recordFolder, ShortcutTarget), ShortcutGroup, desktop, link, linkFolder) &&
+        if (ShellLinkPath(PathInFolder(in.recordFolder, ShortcutTarget), ShortcutGroup, desktop, link, linkFolder,
+                          in.forEveryUser) &&
             lstrcmpiA((group ? linkFolder : link).c_str(), path.c_str()) == 0)
             return true;
     }
@@ -118,14 +143,17 @@ struct LineRule {
 };
 
 const LineRule Rules[] = {
-    {"version", 1, true,  NotEmpty},
-    {"folder",  1, true,  OwnFolder},
-    {"entry",   1, false, OurEntry},
-    {"value",   2, false, OurValue},
-    {"file",    3, false, FileInFolder},
-    {"link",    2, false, OurLink},
-    {"group",   1, false, OurGroup},
-    {"made",    1, false, FolderOnTheWay},
+    {"version",       1, true,  NotEmpty},
+    {"folder",        1, true,  OwnFolder},
+    {"scope",         1, false, MachineScope},
+    {"entry",         1, false, OurEntry},
+    {"value",         2, false, OurValue},
+    {"machine-value", 2, false, OurMachineValue},
+    {"component",     1, false, OurComponent},
+    {"file",          3, false, FileInFolder},
+    {"link",          2, false, OurLink},
+    {"group",         1, false, OurGroup},
+    {"made",          1, false, FolderOnTheWay},
 };
 
 // The line with its fields apart by spaces, as a log line takes no TAB.
@@ -139,7 +167,7 @@ bool Refuse(Text& why, const Text& line, const char* reason) {
 }  // namespace
 
 bool IsConfined(const InstallRecord& record, const Text& folder, Text& why) {
-    const Installation in{folder, record.First("folder")};
+    const Installation in{folder, record.First("folder"), record.First("entry"), IsPerMachine(record)};
     for (const LineRule& rule : Rules) {
         unsigned count = 0;
         for (unsigned i = 0; i < record.Count(); ++i) count += record.Is(i, rule.kind);

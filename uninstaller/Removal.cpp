@@ -16,6 +16,27 @@ void Failure(Outcome& outcome, const char* step, const Text& what, DWORD code = 
     outcome.failed.Add(Because(what, words.empty() ? "cannot be removed" : words.c_str()));
 }
 
+// A string value of the key `key` below `root`, in its view: the
+// system's code.
+LONG ReadString(const RegistryRoot& root, const Text& key, const char* name, char* data, DWORD size) {
+    HKEY opened;
+    LONG result = RegOpenKeyExA(root.root, key.c_str(), 0, KEY_QUERY_VALUE | root.view, &opened);
+    if (result != ERROR_SUCCESS) return result;
+    result = RegGetValueA(opened, nullptr, name, RRF_RT_REG_SZ, nullptr, data, &size);
+    RegCloseKey(opened);
+    return result;
+}
+
+// `part` occurs in `text`, letter case and all.
+bool Contains(const char* text, const Text& part) {
+    for (unsigned length = lstrlenA(text); length >= part.size(); --length, ++text) {
+        unsigned i = 0;
+        while (i < part.size() && text[i] == part[i]) ++i;
+        if (i == part.size()) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 Removal::Removal(const InstallRecord& record, const Text& folder) : record_(record), folder_(folder) {}
@@ -33,6 +54,7 @@ void Removal::Run(Outcome& outcome) {
     RemoveFiles(outcome);
     RemoveLinks(outcome);
     RemoveValue(outcome);
+    RemoveComponents(outcome);
     if (outcome.failed.Count()) return;
     RemoveEntry(outcome);
     const Text recordFile = PathInFolder(folder_, RecordName);
@@ -84,18 +106,21 @@ void Removal::RemoveLinks(Outcome& outcome) {
             Log.Write("remove group", path, RemoveDirectoryA(path.c_str()) ? "ok" : "kept: it holds other shortcuts");
 }
 
-// The value named by this folder's program; another folder's stays.
+// The value named by this folder's program, the user's and, for an
+// installation for every user, the machine's; another folder's stays.
 void Removal::RemoveValue(Outcome& outcome) {
     Text v[2];
     for (unsigned i = 0; i < record_.Count(); ++i) {
-        if (!record_.Is(i, "value", v, 2)) continue;
+        const bool machine = record_.Is(i, "machine-value", v, 2);
+        if (!machine && !record_.Is(i, "value", v, 2)) continue;
+        const RegistryRoot& root = machine ? MachineRoot : UserRoot;
         HKEY key;
-        LONG result = RegOpenKeyExA(HKEY_CURRENT_USER, v[0].c_str(), 0, KEY_SET_VALUE, &key);
+        LONG result = RegOpenKeyExA(root.root, v[0].c_str(), 0, KEY_SET_VALUE | root.view, &key);
         if (result == ERROR_SUCCESS) {
             result = RegDeleteValueA(key, v[1].c_str());
             RegCloseKey(key);
         }
-        const Text what = Text("HKCU\\") + v[0] + "\\" + v[1];
+        const Text what = Text(root.name) + "\\" + v[0] + "\\" + v[1];
         outcome.value = outcome.value || result == ERROR_SUCCESS;
         if (result == ERROR_SUCCESS) Log.Write("remove value", what);
         else if (result == ERROR_FILE_NOT_FOUND) Log.Write("remove value", what, "not there");
@@ -103,23 +128,54 @@ void Removal::RemoveValue(Outcome& outcome) {
     }
 }
 
+// The Active Setup component goes while its command still writes this
+// folder's value (the machine's value names the program); users who had
+// their value from it keep it, naming a program that is gone.
+void Removal::RemoveComponents(Outcome& outcome) {
+    Text id;
+    for (unsigned i = 0; i < record_.Count(); ++i) {
+        if (!record_.Is(i, "component", &id, 1)) continue;
+        const Text key = Text(ComponentsKey) + "\\" + id;
+        const Text what = Text(MachineRoot.name) + "\\" + key;
+        char command[2 * MAX_PATH] = "";
+        LONG result = ReadString(MachineRoot, key, "StubPath", command, sizeof command);
+        const bool ours = Contains(command, Text("\"") + MachineValueName() + "\"");
+        if (result == ERROR_FILE_NOT_FOUND) {
+            Log.Write("remove component", what, "not there");
+        } else if (!ours) {
+            Log.Write("remove component", what, "not this folder's");
+        } else if ((result = RegDeleteKeyExA(MachineRoot.root, key.c_str(), MachineRoot.view, 0)) != ERROR_SUCCESS) {
+            Failure(outcome, "remove component", what, static_cast<DWORD>(result));
+        } else {
+            Log.Write("remove component", what);
+        }
+    }
+}
+
+Text Removal::MachineValueName() const {
+    Text v[2];
+    for (unsigned i = 0; i < record_.Count(); ++i)
+        if (record_.Is(i, "machine-value", v, 2)) return v[1];
+    return Text();
+}
+
 // The entry goes only while it still describes this folder: a key of the
-// same name that another installation owns now stays.
+// same name that another installation owns now stays. It lies in the list
+// of the installation's scope.
 void Removal::RemoveEntry(Outcome& outcome) {
     const Text name = record_.First("entry");
     if (name.empty()) return;
+    const RegistryRoot& list = IsPerMachine(record_) ? MachineRoot : UserRoot;
     const Text key = Text(UninstallKey) + "\\" + name;
-    const Text shown = Text("HKCU\\") + key;
+    const Text shown = Text(list.name) + "\\" + key;
     char location[MAX_PATH] = "";
-    DWORD size = sizeof location;
-    if (RegGetValueA(HKEY_CURRENT_USER, key.c_str(), "InstallLocation", RRF_RT_REG_SZ, nullptr, location, &size) !=
-        ERROR_SUCCESS)
+    if (ReadString(list, key, "InstallLocation", location, sizeof location) != ERROR_SUCCESS)
         return Log.Write("remove entry", shown, "not there");
     if (!SameFolder(location, folder_.c_str())) {
         Log.Write("keep entry", shown, "not this folder's");
         return outcome.kept.Add(Because(shown, "describes an installation in another folder"));
     }
-    const LONG result = RegDeleteKeyA(HKEY_CURRENT_USER, key.c_str());
+    const LONG result = RegDeleteKeyExA(list.root, key.c_str(), list.view, 0);
     if (result != ERROR_SUCCESS) return Failure(outcome, "remove entry", shown, static_cast<DWORD>(result));
     Log.Write("remove entry", shown);
     outcome.entry = true;

@@ -25,7 +25,8 @@ public:
     // running): their names. Nothing is removed while there are any.
     void FindFilesInUse(TextList& names) const;
 
-    // Removes the files, the shortcuts, the registry value and, when all of
+    // Removes the files, the shortcuts, the registry values (the machine's
+    // and its Active Setup component too, for every user) and, when all of
     // that went, the entry and the record. Anything that could not be
     // removed is in `outcome.failed`; the entry, the record and the
     // uninstaller then stay, so that a later run can finish.
@@ -42,7 +43,9 @@ private:
     void RemoveFiles(Outcome& outcome);
     void RemoveLinks(Outcome& outcome);
     void RemoveValue(Outcome& outcome);
+    void RemoveComponents(Outcome& outcome);
     void RemoveEntry(Outcome& outcome);
+    Text MachineValueName() const;
     void FoldersMadeDeepestFirst(TextList& made) const;
     Text InFolder(const Text& name) const;
 

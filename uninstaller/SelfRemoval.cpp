@@ -109,7 +109,9 @@ void Original::HandOver(DWORD code) {
 
 bool Original::Remove() {
     WaitForSingleObject(process_, 60000);
-    // A virus scanner may look at the file a moment longer.
+    // A virus scanner may look at the file a moment longer, and an
+    // uninstaller that started the original for the rights it lacked runs
+    // from the same file until just after the original has ended.
     for (int tries = 0; tries < 50; ++tries, Sleep(100))
         if (DeleteFileA(path_.c_str())) {
             Log.Write("remove uninstaller", path_);

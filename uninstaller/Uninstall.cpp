@@ -7,6 +7,7 @@
 #include <windows.h>
 #include <objbase.h>
 #include "DllSearch.h"
+#include "Elevation.h"
 #include "InstallLog.h"
 #include "MyTools.h"
 #include "RecordCheck.h"
@@ -22,7 +23,10 @@ namespace {
 const char Title[] = "TarviX uninstall";
 
 // The last switch is the copy's (SelfRemoval.h): no one else gives it.
-enum { Silent, VerySilent, SuppressBoxes, LogFile, Help, QuestionMark, HandOver, SwitchCount };
+enum {
+    Silent, VerySilent, SuppressBoxes, LogFile, Help, QuestionMark, NoRestart, RestartExitCode, HandOver,
+    SwitchCount
+};
 const Switch Switches[SwitchCount] = {
     {"/SILENT", NoValue},
     {"/VERYSILENT", NoValue},
@@ -30,6 +34,10 @@ const Switch Switches[SwitchCount] = {
     {"/LOG", MayHaveValue},
     {"/HELP", NoValue},
     {"/?", NoValue},
+    // What deployment tools add to an uninstaller's line: it never restarts
+    // Windows, so these change nothing.
+    {"/NORESTART", NoValue, true},
+    {"/RESTARTEXITCODE", NeedsValue, true},
     {HandOverSwitch, NeedsValue},
 };
 
@@ -37,7 +45,8 @@ const char HelpText[] =
     "TarviX-NL-uninstall.exe [/SILENT | /VERYSILENT] [/SUPPRESSMSGBOXES] [/LOG[=\"file\"]]\r\n\r\n"
     "/SILENT, /VERYSILENT\tremove without asking first\r\n"
     "/SUPPRESSMSGBOXES\tno message boxes: each takes its default answer (files in use: Cancel)\r\n"
-    "/LOG\ta log of the run, in the file given or a new file in %TEMP%\r\n\r\n"
+    "/LOG\ta log of the run, in the file given or a new file in %TEMP%\r\n"
+    "/NORESTART, /RESTARTEXITCODE=n\taccepted; the uninstaller never restarts Windows\r\n\r\n"
     "Exit codes: 0 removed, 1 bad command line, 2 declined, 3 removed but the uninstaller itself (no usable "
     "%TEMP%), 4 failed, 7 files in use and Cancel,\r\n"
     "1618 another setup or uninstall of TarviX is running.";
@@ -112,9 +121,18 @@ void Report(const InstallRecord& record, const Text& folder, const Outcome& outc
     else Log.Write("report", text, "");
 }
 
-bool OpenLog() {
+bool OpenLog(const ScopeLine& scope) {
     DWORD code;
-    return OpenRunLog(Given[LogFile], UninstallProgram, code);
+    return OpenRunLog(Given[LogFile], UninstallProgram, scope, code);
+}
+
+// The log opened for the installation in `folder`, with the scope of its
+// record when `found`. False when it cannot be written, after saying so.
+bool OpenLogFor(const Text& folder, const InstallRecord& record, bool found) {
+    if (OpenLog({folder.c_str(), IsPerMachine(record) ? PerMachine : PerUser, found ? "its record" : nullptr}))
+        return true;
+    Box(Text("The log cannot be written: ") + Given[LogFile].value, MB_OK | MB_ICONERROR, IDOK);
+    return false;
 }
 
 // The switches that the copy is started with: the original's, the log
@@ -128,12 +146,12 @@ Text CopyArguments() {
     return arguments;
 }
 
-// The record beside the uninstaller, whole and confined to its folder; else
-// why not, told, with nothing touched.
-bool RecordOfFolder(const Text& folder, InstallRecord& record) {
+// The record beside the uninstaller, `found` whole, and confined to its
+// folder; else why not, told, with nothing touched.
+bool RecordOfFolder(const Text& folder, const InstallRecord& record, bool found) {
     const Text path = PathInFolder(folder, RecordName);
     Text why, text;
-    if (record.Load(path)) {
+    if (found) {
         Log.Write("read record", path);
         if (IsConfined(record, folder, why)) return true;
         Log.Write("refuse record", why, "nothing removed");
@@ -144,26 +162,27 @@ bool RecordOfFolder(const Text& folder, InstallRecord& record) {
         (why += "Install TarviX into this folder again, then uninstall it. Or by hand: delete TarviX's files "
                 "here, TarviX.lnk on the desktop and in the Start menu's group Movra, the value ") += folder;
         why += "\\tarviX.exe under HKCU\\SOFTWARE\\Borland\\Locales and TarviX's key under "
-               "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall.";
+               "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall (for every user: HKLM's, and "
+               "its Active Setup component).";
         Log.Write("read record", path, "damaged: not whole, or not its checksum");
         Log.Write("remove by hand", folder, why.c_str());
         (((text += "The record of the installation, ") += path) += ", is damaged. Nothing was removed.\r\n\r\n") +=
             why;
     } else {
-        Log.Failed("read record", path, GetLastError());
+        Log.Failed("read record", path, ERROR_FILE_NOT_FOUND);
         ((text += "No installation of TarviX was found in ") += folder) += ".";
     }
     Box(text, MB_OK | MB_ICONERROR, IDOK);
     return false;
 }
 
-// Removes the installation in the folder of `uninstaller`. `original` is
-// the uninstaller that started this copy; without one this is the
-// uninstaller itself, whose file then stays.
-int Remove(const Text& uninstaller, Original* original) {
+// Removes the installation in `folder` that `record` describes when
+// `found`. `uninstaller` is the file that stands there; `original` is the
+// uninstaller that started this copy, without which this is the uninstaller
+// itself, whose file then stays.
+int Remove(const Text& uninstaller, Original* original, const InstallRecord& record, bool found) {
     const Text folder = FolderOf(uninstaller);
-    InstallRecord record;
-    if (!RecordOfFolder(folder, record)) return ExitFailed;
+    if (!RecordOfFolder(folder, record, found)) return ExitFailed;
 
     const Text question = Text("Remove TarviX ") + record.First("version") + " from " + folder + "?";
     if (!Unattended() && Box(question, MB_YESNO | MB_ICONQUESTION, IDYES) != IDYES) return ExitCancelled;
@@ -190,44 +209,90 @@ int Remove(const Text& uninstaller, Original* original) {
     return code;
 }
 
-int Uninstall() {
+// The removal by a second process that has administrator rights; its exit
+// code. That process works as this one would (a copy of it in %TEMP% does
+// the removal) and the copy deletes the uninstaller's file once it can:
+// this process, which runs from the file too, ends as soon as the other
+// has.
+int RemoveWithRaisedRights(const Text& self, const Text& folder, const InstallRecord& record) {
+    DWORD error;
+    const int code = RunWithRaisedRights(self, error);
+    if (!error || !OpenLogFor(folder, record, true)) return code;
+    Log.Failed("start with administrator rights", self, error);
+    if (code == ExitFailed)
+        Box(Text("Removing TarviX from ") + folder + " needs administrator rights.\r\n\r\n" + SystemMessage(error),
+            MB_OK | MB_ICONERROR, IDOK);
+    return code;
+}
+
+// The command line into Given and Mode. False when the uninstaller is not
+// to run, after the help (in a run that nobody watches, only the log's
+// line): asked for, or for a line that it does not take.
+bool ReadSwitches(const Text& folder) {
     Text error;
     const bool parsed = ParseSwitches(ArgumentsOf(GetCommandLineA()), Switches, SwitchCount, Given, error);
     Mode.silent = Given[Silent].given;
     Mode.verySilent = Given[VerySilent].given;
     Mode.suppressBoxes = Given[SuppressBoxes].given;
-    if (!parsed || Given[Help].given || Given[QuestionMark].given) {
-        OpenLog();
-        if (!error.empty()) Log.Write("command line", error, "unknown or malformed");
-        Box(HelpText, MB_OK | MB_ICONINFORMATION, IDOK);
-        return ExitNotStarted;
-    }
-    if (!OpenLog()) {
-        Box(Text("The log cannot be written: ") + Given[LogFile].value, MB_OK | MB_ICONERROR, IDOK);
-        return ExitNotStarted;
-    }
-    // Nothing of ours may hold the install folder open while it goes.
-    SetCurrentDirectoryA(GetSystemDir().c_str());
+    if (parsed && !Given[Help].given && !Given[QuestionMark].given) return true;
+    OpenLog({folder.c_str(), PerUser, nullptr});
+    if (!error.empty()) Log.Write("command line", error, "unknown or malformed");
+    // A fault in a run that nobody watches waits for no one's answer.
+    if (error.empty() || !Unattended()) Box(HelpText, MB_OK | MB_ICONINFORMATION, IDOK);
+    else Log.Write("help", "the switches and exit codes", "not shown (unattended run)");
+    return false;
+}
 
-    if (Given[HandOver].given) {
-        Original original;
-        if (!original.Take(Given[HandOver].value)) {
-            Log.Write("command line", Given[HandOver].value, "names no uninstaller that started this one");
-            return ExitNotStarted;
-        }
-        // The original is this edition's one run; held here too, the name
-        // stays held once the original has ended.
-        HoldRunOfStarter();
-        return Remove(original.Path(), &original);
+// The copy that an original started (SelfRemoval): it removes the
+// installation in the original's folder, under the original's lock.
+int RemoveAsCopy(const Text& folder) {
+    Original original;
+    if (!original.Take(Given[HandOver].value)) {
+        OpenLog({folder.c_str(), PerUser, nullptr});
+        Log.Write("command line", Given[HandOver].value, "names no uninstaller that started this one");
+        return ExitNotStarted;
     }
+    const Text installed = FolderOf(original.Path());
+    InstallRecord record;
+    const bool found = record.Load(PathInFolder(installed, RecordName));
+    if (!OpenLogFor(installed, record, found)) return ExitNotStarted;
+    // The original is this edition's one run; held here too, the name
+    // stays held once the original has ended.
+    HoldRunOfStarter();
+    return Remove(original.Path(), &original, record, found);
+}
+
+// The uninstaller started from the install folder. Its record, read under
+// the lock (another run may be changing the installation), tells the scope
+// and whether removing it needs rights that this process has not; a copy
+// in %TEMP% does the removal, so that this file can go too.
+int RemoveAsOriginal(const Text& self, const Text& folder) {
+    InstallRecord record;
+    const bool found = TakeRunLock() && record.Load(PathInFolder(folder, RecordName));
+    if (found && NeedsRaisedRights(record, folder)) {
+        // The process with the rights takes the lock and writes the log.
+        ReleaseRunLock();
+        return RemoveWithRaisedRights(self, folder, record);
+    }
+    if (!OpenLogFor(folder, record, found)) return ExitNotStarted;
     if (!OneRunAtATime()) return ExitAnotherRunning;
-    const Text self = ProgramPath();
+    LogSwitchesNotUsed(Switches, SwitchCount, Given);
     DWORD code;
     if (RunCopy(self, CopyArguments(), code)) return static_cast<int>(code);
-    return Remove(self, nullptr);
+    return Remove(self, nullptr, record, found);
+}
+
+int Uninstall() {
+    // Nothing of ours may hold the install folder open while it goes.
+    SetCurrentDirectoryA(GetSystemDir().c_str());
+    const Text self = ProgramPath();
+    const Text folder = FolderOf(self);
+    if (!ReadSwitches(folder)) return ExitNotStarted;
+    return Given[HandOver].given ? RemoveAsCopy(folder) : RemoveAsOriginal(self, folder);
 }
 
 }  // namespace
+
 
 extern "C" void __stdcall UninstallMain() {
     // Before anything can load a DLL: none may come from the install folder,

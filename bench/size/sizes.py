@@ -61,6 +61,9 @@ AREAS = [
      ["Startup.cpp.obj"]),
     ("safeguards (Integrity, RegistryChanges)", "the check of what setup carries, and registry values "
      "taken back with a failed installation", ["Integrity.cpp.obj", "RegistryChanges.cpp.obj"]),
+    ("scope (Scope, RunScope, ForEveryUser, Account)", "installations for every user or for one: the account, "
+     "the earlier installations, the machine's value and its Active Setup component",
+     ["Scope.cpp.obj", "RunScope.cpp.obj", "ForEveryUser.cpp.obj", "Account.cpp.obj"]),
 ]
 # The capabilities added to the first installer, from the parts above, the
 # areas and the functions (by name) that each consists of.
@@ -71,6 +74,8 @@ FEATURES = [
      [], ["what belongs to whom (engine/Ownership)"], []),
     ("switches, log, unattended run", "Switches, InstallLog, RunMode, Unattended", [], ["switches, log, unattended"],
      []),
+    ("installations for every user or for one", "Scope, RunScope, ForEveryUser, Account, /DIR's variables", [],
+     ["scope (Scope, RunScope, ForEveryUser, Account)"], ["CommandLineFolder", "ExpandVariables"]),
     ("late binding", "the unattended run's speed: libraries loaded at their first call", [],
      ["late binding (delay loading)"], []),
     ("display-scale layout", "pictures at 150% and 200%, ui/Dpi, a form's change of scale",

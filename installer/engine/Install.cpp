@@ -2,11 +2,14 @@
 #include "DottedVersion.h"
 #include "FolderChanges.h"
 #include "InstallLog.h"
+#include "InstallRecord.h"
 #include "MyTools.h"
-#include "engine/Ownership.h"
+#include "engine/ForEveryUser.h"
 #include "engine/Integrity.h"
+#include "engine/Ownership.h"
 #include "engine/Registration.h"
 #include "engine/RegistryChanges.h"
+#include "engine/RunScope.h"
 
 int SetupExitCode;  // set first by ReadCommandLine
 Text PayloadVersion("_____");
@@ -151,15 +154,29 @@ InstallStatus PlaceFiles(const Text& folder, FolderChanges& changes) {
     return CopyFailed;
 }
 
+// The registry values that an installation writes, in the user's root and
+// in the machine's, each taken back when a later step fails.
+struct RegistryWrites {
+    RegistryChanges user{UserRoot};
+    RegistryChanges machine{MachineRoot};
+
+    // Where the entry goes: the list of installed programs of the scope.
+    RegistryChanges& List() { return InstallScope == PerMachine ? machine : user; }
+    void Undo() {
+        machine.Undo();
+        user.Undo();
+    }
+};
+
 // Every change of the installation: the files with the uninstaller and its
-// record, the registry value, and last the entry, once all the rest is
-// done. The value is written even after a failed copy, so that its own
-// failure, the latest step's, is the one reported. What a killed run left
-// under the names it touches is cleared first, and before the earlier
-// files are replaced the user's changes to them are copied beside them
-// (`kept`).
+// record, the registry value (for every user too when per machine), and
+// last the entry, once all the rest is done. The values are written even
+// after a failed copy, so that their own failure, the latest step's, is the
+// one reported. What a killed run left under the names it touches is
+// cleared first, and before the earlier files are replaced the user's
+// changes to them are copied beside them (`kept`).
 InstallStatus Install(const Text& folder, const Text& key, const CarriedResources& carried, InstallView& view,
-                      FolderChanges& files, RegistryChanges& registry, TextList& kept) {
+                      FolderChanges& files, RegistryWrites& registry, TextList& kept) {
     const Text program = PathInFolder(folder, InstalledProgram);
     TextList touched;
     TouchedFiles(folder, touched);
@@ -169,9 +186,11 @@ InstallStatus Install(const Text& folder, const Text& key, const CarriedResource
                         StageRegistration(folder, key, carried, {LocalesKey, program}, InstalledName, files, bytes);
     if (staged) KeepChangedFiles(folder, touched, kept);
     InstallStatus status = staged ? PlaceFiles(folder, files) : CopyFailed;
-    registry.Remember(LocalesKey, program);
-    if (!WriteRegistryString(LocalesKey, program, ResourceExtension)) status = RegistryFailed;
-    if (status == Installed && !WriteEntry(folder, key, program, bytes, registry)) status = RegistryFailed;
+    if (!registry.user.WriteValue(LocalesKey, program, ResourceExtension)) status = RegistryFailed;
+    if (InstallScope == PerMachine &&
+        !WriteForEveryUser({LocalesKey, program}, ResourceExtension, key, PayloadVersion, registry.machine))
+        status = RegistryFailed;
+    if (status == Installed && !WriteEntry(folder, key, program, bytes, registry.List())) status = RegistryFailed;
     return status;
 }
 
@@ -180,7 +199,7 @@ InstallStatus Install(const Text& folder, const Text& key, const CarriedResource
 // staged files are gone when it returns.
 InstallStatus InstallWhole(const Text& folder, const Text& key, const CarriedResources& carried, InstallView& view) {
     FolderChanges files;
-    RegistryChanges registry;
+    RegistryWrites registry;
     TextList kept;
     const InstallStatus status = Install(folder, key, carried, view, files, registry, kept);
     if (status == Installed) {
@@ -216,16 +235,18 @@ bool ShortcutsMade = true;
 
 bool StartsTarget(const Text& target, bool desktop) {
     Text link, linkFolder, pointsTo;
-    return ShellLinkPath(target, ShortcutGroup, desktop, link, linkFolder) && ShellLinkTarget(link, pointsTo) &&
-           lstrcmpiA(pointsTo.c_str(), target.c_str()) == 0;
+    return ShellLinkPath(target, ShortcutGroup, desktop, link, linkFolder, InstallScope == PerMachine) &&
+           ShellLinkTarget(link, pointsTo) && lstrcmpiA(pointsTo.c_str(), target.c_str()) == 0;
 }
 
 // A shortcut to the program in the install folder: on the desktop or in the
-// Start-menu group. One that is not saved is no failure of the
-// installation, which stays whole, but the result line tells of it.
+// Start-menu group, the user's or every user's as the scope is. One that is
+// not saved is no failure of the installation, which stays whole, but the
+// result line tells of it.
 bool CreateShortcut(const Text& folder, bool desktop, Text& error) {
     const Text target = PathInFolder(folder, ShortcutTarget);
-    const bool made = CreateShellLink(target, " ", folder, ShortcutGroup, desktop, error);
+    const bool made =
+        CreateShellLink(target, " ", folder, ShortcutGroup, desktop, error, InstallScope == PerMachine);
     ShortcutsMade = ShortcutsMade && made && StartsTarget(target, desktop);
     return made;
 }
@@ -261,6 +282,7 @@ void FilesInUse(const Text& folder, TextList& inUse) {
 }
 
 void RunInstallation(const Text& folder, InstallView& view) {
+    if (!ScopeAllowsFolder(folder)) return;
     SetupExitCode = ExitFailed;
     CarriedResources carried;
     if (!carried.Intact()) {

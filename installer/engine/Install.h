@@ -57,11 +57,12 @@ protected:
     ~InstallView() = default;
 };
 
-// The installation into `folder` once the licence is accepted: setup's own
-// check of what it carries, the question before a newer version is
-// replaced, the folder, the files in use, the files with the uninstaller
-// and its record, the registry value, the entry in the list of installed
-// programs, then the shortcuts. The log's result line comes last.
+// The installation into `folder` once the licence is accepted: its scope
+// (RunScope), setup's own check of what it carries, the question before a
+// newer version is replaced, the folder, the files in use, the files with
+// the uninstaller and its record, the registry value (for every user too
+// when per machine), the entry in the list of installed programs, then the
+// shortcuts. The log's result line comes last.
 void RunInstallation(const Text& folder, InstallView& view);
 
 // The shortcuts to TarviX in `folder` that are asked for. The first failure

@@ -11,20 +11,22 @@
 #include "engine/Integrity.h"
 #include "engine/Ownership.h"
 #include "engine/RegistryChanges.h"
+#include "engine/RunScope.h"
 
 extern "C" DWORD WINAPI RtlComputeCrc32(DWORD initial, const BYTE* data, INT length);
+
+const char EntryDisplayName[] = "TarviX Dutch edition (NL)";
+const char EntryPublisher[] = "Movra";
 
 namespace {
 
 // The uninstaller travels compressed as this raw-data resource, outside the
 // manifest.
 const char UninstallerResource[] = "UNINSTALLER";
-const char DisplayName[] = "TarviX Dutch edition (NL)";
-const char Publisher[] = "Movra";
 // What deployment tools run to remove the installation with no questions.
 const char QuietSwitches[] = " /VERYSILENT /SUPPRESSMSGBOXES";
-// The key of the installation in the scope's default folder; the key of
-// any other folder is this, a space and the CRC-32 of the folder's identity.
+// The key of the installation in a scope's default folder; the key of any
+// other folder is this, a space and the CRC-32 of the folder's identity.
 // Earlier editions keyed every folder so, by the CRC-32 of its name as typed.
 const char ProductKey[] = "TarviX NL";
 
@@ -32,36 +34,53 @@ bool IsManifestCopy(const Text& entry) { return lstrcmpiA(entry.c_str(), "file.l
 
 Text EntryPath(const Text& key) { return Text(UninstallKey) + "\\" + key; }
 
-// The default folder of the scope that the installation is for.
-bool InScopeDefaultFolder(const Text& folder) { return SameFolder(folder.c_str(), DefaultFolder); }
+const RegistryRoot& ScopeList(Scope scope) { return scope == PerMachine ? MachineRoot : UserRoot; }
 
-// A string value of an entry; empty when it has none.
-Text EntryString(const Text& key, const char* name) {
-    char data[MAX_PATH * 2];
-    DWORD size = sizeof data;
-    if (RegGetValueA(HKEY_CURRENT_USER, EntryPath(key).c_str(), name, RRF_RT_REG_SZ, nullptr, data, &size) !=
-        ERROR_SUCCESS)
-        return Text();
-    return Text(data);
+// The default folder of either scope: the one for every user, which is also
+// an administrator's for himself, or the one that a standard user can make.
+bool InScopeDefaultFolder(const Text& folder) {
+    const Text user = UserDefaultFolderPath();
+    return SameFolder(folder.c_str(), DefaultFolder) || (!user.empty() && SameFolder(folder.c_str(), user.c_str()));
 }
 
-// The keys of our entries whose install location is `folder`, whatever key
-// an edition gave them.
-void EntriesOf(const Text& folder, TextList& keys) {
-    RegKey list;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, UninstallKey, 0, KEY_ENUMERATE_SUB_KEYS, list.Out()) != ERROR_SUCCESS) return;
-    const unsigned prefix = lstrlenA(ProductKey);
-    char name[256];
-    for (DWORD i = 0;; ++i) {
-        DWORD size = sizeof name;
-        const LONG result = RegEnumKeyExA(list.Get(), i, name, &size, nullptr, nullptr, nullptr, nullptr);
-        if (result == ERROR_NO_MORE_ITEMS) return;
-        if (result != ERROR_SUCCESS || size < prefix ||
-            CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, name, prefix, ProductKey, prefix) != CSTR_EQUAL)
-            continue;
-        const Text location = EntryString(name, "InstallLocation");
-        if (!location.empty() && SameFolder(location.c_str(), folder.c_str())) keys.Add(Text(name));
-    }
+bool ReadString(HKEY key, const char* name, char* value, DWORD size) {
+    return RegGetValueA(key, nullptr, name, RRF_RT_REG_SZ, nullptr, value, &size) == ERROR_SUCCESS;
+}
+
+// An entry's key under `list` is one of ours.
+bool IsOurs(const char* key) {
+    const int prefix = lstrlenA(ProductKey);
+    return lstrlenA(key) >= prefix &&
+           CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, key, prefix, ProductKey, prefix) == CSTR_EQUAL;
+}
+
+// What the entries of ours that name one folder are gathered into.
+struct EntriesOfFolder {
+    const Text& folder;
+    TextList& keys;
+};
+
+void AddIfOfFolder(const FoundEntry& entry, void* context) {
+    EntriesOfFolder& of = *static_cast<EntriesOfFolder*>(context);
+    if (SameFolder(entry.folder, of.folder.c_str())) of.keys.Add(Text(entry.key));
+}
+
+// The keys of our entries in the list below `list` whose install location
+// is `folder`, whatever key an edition gave them.
+void EntriesOf(const RegistryRoot& list, const Text& folder, TextList& keys) {
+    EntriesOfFolder of = {folder, keys};
+    ForEachEntry(list, AddIfOfFolder, &of);
+}
+
+// A string value of an entry; empty when it has none.
+Text EntryString(const RegistryRoot& list, const Text& key, const char* name) {
+    RegKey entry;
+    char data[MAX_PATH * 2];
+    if (RegOpenKeyExA(list.root, EntryPath(key).c_str(), 0, KEY_QUERY_VALUE | list.view, entry.Out()) !=
+            ERROR_SUCCESS ||
+        !ReadString(entry.Get(), name, data, sizeof data))
+        return Text();
+    return Text(data);
 }
 
 // The files of the installation with their sizes and checksums, as the
@@ -87,16 +106,17 @@ bool RecordFiles(InstallRecord& record, const Text& folder, const CarriedResourc
     return true;
 }
 
-// Where the installation puts its two shortcuts when they are asked for.
-// The record names them whether or not they will be made, since the
-// question comes once the files are in place; the uninstaller removes a
-// shortcut only while it is there and starts TarviX from this folder.
+// Where the installation puts its two shortcuts when they are asked for:
+// the user's, or every user's for an installation for the machine. The
+// record names them whether or not they will be made, since the question
+// comes once the files are in place; the uninstaller removes a shortcut
+// only while it is there and starts TarviX from this folder.
 void RecordLinks(InstallRecord& record, const Text& folder) {
     const Text target = PathInFolder(folder, ShortcutTarget);
     const bool places[] = {true, false};  // the desktop, the Start menu
     for (const bool desktop : places) {
         Text link, linkFolder;
-        if (!ShellLinkPath(target, ShortcutGroup, desktop, link, linkFolder)) continue;
+        if (!ShellLinkPath(target, ShortcutGroup, desktop, link, linkFolder, InstallScope == PerMachine)) continue;
         record.Add("link", link, target);
         if (!desktop) record.Add("group", linkFolder);
     }
@@ -122,6 +142,14 @@ void RecordFoldersMade(InstallRecord& record, const Text& folder) {
     }
 }
 
+// What an installation for every user adds to its record: the scope, and
+// the machine's value and component beside the installing user's value.
+void RecordForEveryUser(InstallRecord& record, const RegistryValue& value, const Text& component) {
+    record.Add("scope", "machine");
+    record.Add("machine-value", value.key, value.name);
+    record.Add("component", component);
+}
+
 // The uninstaller, whole, staged beside the payload's files: only one that
 // setup has checked.
 bool StageUninstaller(const Text& folder, const CarriedResources& carried, FolderChanges& changes, DWORD& bytes) {
@@ -136,15 +164,39 @@ bool StageUninstaller(const Text& folder, const CarriedResources& carried, Folde
     return changes.Stage(path, uninstaller.c_str(), uninstaller.size());
 }
 
-bool SetString(RegistryChanges& registry, const Text& key, const char* name, const Text& data) {
-    return registry.Set(key, name, REG_SZ, data.c_str(), data.size() + 1);
-}
-
-bool SetNumber(RegistryChanges& registry, const Text& key, const char* name, DWORD n) {
-    return registry.Set(key, name, REG_DWORD, &n, sizeof n);
+// Removes the entries `keys` of the list below `list`, but `kept`.
+void RemoveEntries(const RegistryRoot& list, const TextList& keys, const Text& kept) {
+    for (unsigned i = 0; i < keys.Count(); ++i) {
+        if (lstrcmpiA(keys[i].c_str(), kept.c_str()) == 0) continue;
+        const Text what = Text(list.fullName) + "\\" + EntryPath(keys[i]);
+        const LONG result = RegDeleteKeyExA(list.root, EntryPath(keys[i]).c_str(), list.view, 0);
+        if (result == ERROR_SUCCESS) Log.Write("Remove entry", what, "ok: replaced by this installation's");
+        else Log.Failed("Remove entry", what, static_cast<DWORD>(result));
+    }
 }
 
 }  // namespace
+
+void ForEachEntry(const RegistryRoot& list, void (*found)(const FoundEntry& entry, void* context), void* context) {
+    RegKey entries;
+    if (RegOpenKeyExA(list.root, UninstallKey, 0, KEY_ENUMERATE_SUB_KEYS | list.view, entries.Out()) != ERROR_SUCCESS)
+        return;
+    char name[256];  // the longest name of a key
+    FILETIME written;
+    for (DWORD i = 0;; ++i) {
+        DWORD length = sizeof name;
+        const LONG result = RegEnumKeyExA(entries.Get(), i, name, &length, nullptr, nullptr, nullptr, &written);
+        if (result == ERROR_NO_MORE_ITEMS) return;
+        RegKey entry;
+        char folder[MAX_PATH];
+        if (result != ERROR_SUCCESS || !IsOurs(name) ||
+            RegOpenKeyExA(entries.Get(), name, 0, KEY_QUERY_VALUE | list.view, entry.Out()) != ERROR_SUCCESS ||
+            !ReadString(entry.Get(), "InstallLocation", folder, sizeof folder) || !folder[0])
+            continue;
+        found({name, folder, (static_cast<ULONGLONG>(written.dwHighDateTime) << 32) | written.dwLowDateTime},
+              context);
+    }
+}
 
 Text EntryKey(const Text& folder) {
     if (InScopeDefaultFolder(folder)) return Text(ProductKey);
@@ -158,9 +210,12 @@ Text InstalledVersion(const Text& folder) {
     TextList versions;
     InstallRecord record;
     if (record.Load(PathInFolder(folder, RecordName))) versions.Add(record.First("version"));
-    TextList keys;
-    EntriesOf(folder, keys);
-    for (unsigned i = 0; i < keys.Count(); ++i) versions.Add(EntryString(keys[i], "DisplayVersion"));
+    const RegistryRoot* const lists[] = {&UserRoot, &MachineRoot};
+    for (const RegistryRoot* list : lists) {
+        TextList keys;
+        EntriesOf(*list, folder, keys);
+        for (unsigned i = 0; i < keys.Count(); ++i) versions.Add(EntryString(*list, keys[i], "DisplayVersion"));
+    }
     Text newest;
     for (unsigned i = 0; i < versions.Count(); ++i)
         if (!versions[i].empty() && (newest.empty() || CompareVersions(versions[i].c_str(), newest.c_str()) > 0))
@@ -175,6 +230,7 @@ bool StageRegistration(const Text& folder, const Text& key, const CarriedResourc
     if (!RecordFiles(record, folder, carried, installedName, bytes)) return false;
     record.Add("entry", key);
     record.Add("value", value.key, value.name);
+    if (InstallScope == PerMachine) RecordForEveryUser(record, value, key);
     RecordLinks(record, folder);
     RecordFoldersMade(record, folder);
     if (!StageUninstaller(folder, carried, changes, bytes)) return false;
@@ -182,10 +238,9 @@ bool StageRegistration(const Text& folder, const Text& key, const CarriedResourc
     return changes.Adopt(recordFile, record.Save(changes.StagedPath(recordFile)));
 }
 
-bool WriteEntry(const Text& folder, const Text& entryKey, const Text& program, DWORD bytes,
-                RegistryChanges& registry) {
+bool WriteEntry(const Text& folder, const Text& entryKey, const Text& program, DWORD bytes, RegistryChanges& list) {
     const Text key = EntryPath(entryKey);
-    const Text name(DisplayName), publisher(Publisher);
+    const Text name(EntryDisplayName), publisher(EntryPublisher);
     const Text uninstaller = Text("\"") + PathInFolder(folder, UninstallerName) + "\"";
     const Text quiet = uninstaller + QuietSwitches;
     // A text, or else a number.
@@ -201,20 +256,17 @@ bool WriteEntry(const Text& folder, const Text& entryKey, const Text& program, D
         {"NoModify", nullptr, 1},            {"NoRepair", nullptr, 1},
     };
     for (const auto& v : values)
-        if (!(v.text ? SetString(registry, key, v.name, *v.text) : SetNumber(registry, key, v.name, v.number)))
-            return false;
-    Log.Write("Write entry", Text("HKEY_CURRENT_USER\\") + key);
+        if (!(v.text ? list.SetString(key, v.name, *v.text) : list.SetNumber(key, v.name, v.number))) return false;
+    Log.Write("Write entry", list.Named(key));
     return true;
 }
 
-void RemoveOtherEntries(const Text& folder, const Text& ours) {
-    TextList keys;
-    EntriesOf(folder, keys);
-    for (unsigned i = 0; i < keys.Count(); ++i) {
-        if (lstrcmpiA(keys[i].c_str(), ours.c_str()) == 0) continue;
-        const Text what = Text("HKEY_CURRENT_USER\\") + EntryPath(keys[i]);
-        const LONG result = RegDeleteKeyA(HKEY_CURRENT_USER, EntryPath(keys[i]).c_str());
-        if (result == ERROR_SUCCESS) Log.Write("Remove entry", what, "ok: replaced by this installation's");
-        else Log.Failed("Remove entry", what, static_cast<DWORD>(result));
-    }
+void RemoveOtherEntries(const Text& folder, const Text& key) {
+    const RegistryRoot& ours = ScopeList(InstallScope);
+    const RegistryRoot& other = ScopeList(InstallScope == PerMachine ? PerUser : PerMachine);
+    TextList keys, others;
+    EntriesOf(ours, folder, keys);
+    RemoveEntries(ours, keys, key);
+    EntriesOf(other, folder, others);
+    RemoveEntries(other, others, Text());
 }

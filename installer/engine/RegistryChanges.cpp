@@ -2,20 +2,20 @@
 #include "InstallLog.h"
 #include "Win32.h"
 
-namespace {
+LONG RegistryChanges::Open(const Text& key, REGSAM access, HKEY* opened) const {
+    return RegOpenKeyExA(root_.root, key.c_str(), 0, access | root_.view, opened);
+}
 
-const char Root[] = "HKEY_CURRENT_USER\\";
-
-bool KeyExists(const Text& key) {
+bool RegistryChanges::KeyExists(const Text& key) const {
     RegKey k;
-    return RegOpenKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, KEY_QUERY_VALUE, k.Out()) == ERROR_SUCCESS;
+    return Open(key, KEY_QUERY_VALUE, k.Out()) == ERROR_SUCCESS;
 }
 
 // The value's type and data, as kept; empty when it is missing.
-Text ValueNow(const Text& key, const Text& name) {
+Text RegistryChanges::ValueNow(const Text& key, const Text& name) const {
     RegKey k;
     DWORD type = REG_NONE, size = 0;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, KEY_QUERY_VALUE, k.Out()) != ERROR_SUCCESS ||
+    if (Open(key, KEY_QUERY_VALUE, k.Out()) != ERROR_SUCCESS ||
         RegQueryValueExA(k.Get(), name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS)
         return Text();
     Text kept;
@@ -29,9 +29,9 @@ Text ValueNow(const Text& key, const Text& name) {
 }
 
 // The value back as kept: written again, or deleted when it was missing.
-LONG PutBack(const Text& key, const Text& name, const Text& kept) {
+LONG RegistryChanges::PutBack(const Text& key, const Text& name, const Text& kept) const {
     RegKey k;
-    LONG result = RegOpenKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, KEY_SET_VALUE, k.Out());
+    LONG result = Open(key, KEY_SET_VALUE, k.Out());
     if (result != ERROR_SUCCESS) return result;
     if (kept.empty()) {
         result = RegDeleteValueA(k.Get(), name.c_str());
@@ -42,8 +42,6 @@ LONG PutBack(const Text& key, const Text& name, const Text& kept) {
     return RegSetValueExA(k.Get(), name.c_str(), 0, type, reinterpret_cast<const BYTE*>(kept.c_str() + 4),
                           kept.size() - 4);
 }
-
-}  // namespace
 
 bool RegistryChanges::IsMade(const Text& key) const {
     for (unsigned i = 0; i < made_.Count(); ++i)
@@ -75,18 +73,32 @@ void RegistryChanges::Remember(const Text& key, const Text& name) {
 bool RegistryChanges::Set(const Text& key, const Text& name, DWORD type, const void* data, DWORD size) {
     Remember(key, name);
     RegKey k;
-    LONG result = RegCreateKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_SET_VALUE,
-                                  nullptr, k.Out(), nullptr);
+    LONG result = RegCreateKeyExA(root_.root, key.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                                  KEY_SET_VALUE | root_.view, nullptr, k.Out(), nullptr);
     if (result == ERROR_SUCCESS)
         result = RegSetValueExA(k.Get(), name.c_str(), 0, type, static_cast<const BYTE*>(data), size);
     if (result == ERROR_SUCCESS) return true;
-    Log.Failed("Write registry value", Text(Root) + key + " value " + name, static_cast<DWORD>(result));
+    Log.Failed("Write registry value", Named(key) + " value " + name, static_cast<DWORD>(result));
     return false;
+}
+
+bool RegistryChanges::SetString(const Text& key, const Text& name, const Text& data) {
+    return Set(key, name, REG_SZ, data.c_str(), data.size() + 1);
+}
+
+bool RegistryChanges::SetNumber(const Text& key, const Text& name, DWORD n) {
+    return Set(key, name, REG_DWORD, &n, sizeof n);
+}
+
+bool RegistryChanges::WriteValue(const Text& key, const Text& name, const Text& data) {
+    if (!SetString(key, name, data)) return false;
+    Log.Write("Write registry value", Named(key) + " value " + name, (Text("ok: ") + data).c_str());
+    return true;
 }
 
 void RegistryChanges::Undo() {
     for (unsigned i = keys_.Count(); i-- > 0;) {
-        const Text what = Text(Root) + keys_[i] + " value " + names_[i];
+        const Text what = Named(keys_[i]) + " value " + names_[i];
         const LONG result = PutBack(keys_[i], names_[i], earlier_[i]);
         // A value under a key that was made stays missing with the key.
         if (result == ERROR_FILE_NOT_FOUND) continue;
@@ -94,8 +106,8 @@ void RegistryChanges::Undo() {
         else Log.Write("Undo", what, earlier_[i].empty() ? "removed" : "as it was");
     }
     for (unsigned i = made_.Count(); i-- > 0;) {
-        const LONG result = RegDeleteKeyA(HKEY_CURRENT_USER, made_[i].c_str());
-        if (result == ERROR_SUCCESS) Log.Write("Undo", Text(Root) + made_[i], "key removed");
+        const LONG result = RegDeleteKeyExA(root_.root, made_[i].c_str(), root_.view, 0);
+        if (result == ERROR_SUCCESS) Log.Write("Undo", Named(made_[i]), "key removed");
     }
     keys_.Clear();
     names_.Clear();

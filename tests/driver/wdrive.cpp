@@ -80,6 +80,8 @@
 //                              can be created
 //   regdelete KEY [VALUE]      deletes the key with everything below it, or
 //                              only its value VALUE; what is missing is no error
+//                              (the KEY of these three: under HKEY_LOCAL_MACHINE
+//                              when it begins with "HKLM\")
 //   mark                       starts the driver's clock
 //   since                      milliseconds since mark, with fractions
 //   copyfiles TO FROM...       CopyFileA of each file FROM into folder TO
@@ -365,6 +367,13 @@ std::string BaseName(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// The root of a key argument, which loses its "HKLM\\" if it has one.
+HKEY RootOf(std::string& key) {
+    if (key.compare(0, 5, "HKLM\\") != 0) return HKEY_CURRENT_USER;
+    key.erase(0, 5);
+    return HKEY_LOCAL_MACHINE;
+}
+
 // The commands that prepare files and registry keys, and the driver's clock.
 Answer RunSetting(const Args& a) {
     const std::string& c = a[0];
@@ -384,6 +393,8 @@ Answer RunSetting(const Args& a) {
         }
         return Error("not held here");
     }
+    std::string path = a.size() > 1 ? a[1] : "";  // a key, without its root
+    const HKEY root = RootOf(path);
     if (c == "regvalue") {
         if (a.size() < 3) return Error("missing arguments");
         // RegQueryValueEx, not RegGetValue: the bytes as stored, without a
@@ -391,7 +402,7 @@ Answer RunSetting(const Args& a) {
         BYTE data[4096];
         DWORD size = sizeof data, type = 0;
         HKEY key;
-        if (RegOpenKeyExA(HKEY_CURRENT_USER, a[1].c_str(), 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return Ok("missing");
+        if (RegOpenKeyExA(root, path.c_str(), 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return Ok("missing");
         const LONG read = RegQueryValueExA(key, a[2].c_str(), nullptr, &type, data, &size);
         RegCloseKey(key);
         if (read != ERROR_SUCCESS) return Ok("missing");
@@ -404,17 +415,17 @@ Answer RunSetting(const Args& a) {
         return Ok(Number(type) + " " + Number(size) + " " + hex);
     }
     if (c == "regdelete" && a.size() > 2) {
-        const LONG deleted = RegDeleteKeyValueA(HKEY_CURRENT_USER, a[1].c_str(), a[2].c_str());
+        const LONG deleted = RegDeleteKeyValueA(root, path.c_str(), a[2].c_str());
         if (deleted != ERROR_SUCCESS && deleted != ERROR_FILE_NOT_FOUND) return Error("RegDeleteKeyValue " + Number(deleted));
         return Ok();
     }
     if (c == "regvolatile" || c == "regdelete") {
         if (a.size() < 2) return Error("missing arguments");
-        const LONG deleted = RegDeleteTreeA(HKEY_CURRENT_USER, a[1].c_str());
+        const LONG deleted = RegDeleteTreeA(root, path.c_str());
         if (deleted != ERROR_SUCCESS && deleted != ERROR_FILE_NOT_FOUND) return Error("RegDeleteTree " + Number(deleted));
         if (c == "regdelete") return Ok();
         HKEY key;
-        const LONG created = RegCreateKeyExA(HKEY_CURRENT_USER, a[1].c_str(), 0, nullptr, REG_OPTION_VOLATILE, KEY_ALL_ACCESS,
+        const LONG created = RegCreateKeyExA(root, path.c_str(), 0, nullptr, REG_OPTION_VOLATILE, KEY_ALL_ACCESS,
                                              nullptr, &key, nullptr);
         if (created != ERROR_SUCCESS) return Error("RegCreateKeyEx " + Number(created));
         RegCloseKey(key);

@@ -41,6 +41,8 @@ SETUP_EARLIER = os.path.join(HERE, "setup_earlier.exe")
 EARLIER_PAYLOAD = os.path.join(HERE, "payload-earlier")
 PREFIX = os.path.join(wdrive.BUILD_DIR, "wineprefix")
 BASE = "C:\\install-tests"
+# The folder that the window offers on a machine without an installation.
+DEFAULT_FOLDER = "c:\\Program Files\\Movra\\CALVORA"
 # The earlier installation that the upgrade cases copy; made by `earlier`.
 EARLIER = BASE + "\\earlier"
 LOCALES = "SOFTWARE\\Borland\\Locales"
@@ -71,6 +73,10 @@ BYSTANDERS = {"Tarvi64.ini": b"older settings\r\n", "tarviX.NL.bak": b"kept",
 LOG_TIME = re.compile(r"^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}[+-]\d\d:\d\d$")
 # The steps of the lines that open every log of setup and the uninstaller.
 LOG_HEADER = ["Program", "Command line", "Windows", "User", "Scope"]
+# The scope line's outcome: the scope decided for its folder and by what,
+# or none decided (a command line refused, another run at work, no record
+# to read), with or without a folder.
+LOG_SCOPE = re.compile(r"^per (user|machine) \(.+\)$|^not decided$")
 # The line of a run that found no other run of this edition at work.
 ONE_RUN = ("One run at a time", "Global\\Movra TarviX NL installation", "ok")
 
@@ -81,12 +87,13 @@ def log_header(path):
         return [tuple(line.split("\t")[1:]) for line in log.read().decode("cp1252").split("\r\n")[:len(LOG_HEADER)]]
 
 
-def log_lines(f, path, program, mode):
+def log_lines(f, path, program, mode, scope=None):
     """The lines of a log of setup or the uninstaller after its header, as
     (step, subject, outcome). Every line must split into the same four
     fields, the time first; the header must name the program and its
-    version, the mode, Windows, the user with the rights, and the scope;
-    the last line must be the exit code's."""
+    version, the mode, Windows, the user with the rights, and the folder
+    with its scope (`scope`, as (folder, outcome), when given); the last
+    line must be the exit code's."""
     if not os.path.exists(host(path)):
         f.check("log written: " + path, False, True)
         return []
@@ -110,7 +117,10 @@ def log_lines(f, path, program, mode):
                 header[2][2] in ("32-bit", "64-bit"), True)
         f.check("log header: the user", bool(re.match(r"^.+\\.+$", header[3][1])) and
                 header[3][2] in ("administrator rights", "standard user rights", "SYSTEM"), True)
-        f.check("log header: the scope", header[4][1:], ("per user", "ok"))
+        f.check("log header: the scope", bool(LOG_SCOPE.match(header[4][2])) and
+                (bool(header[4][1]) or header[4][2] == "not decided"), True)
+        if scope:
+            f.check("log header: the scope decided", header[4][1:], scope)
     f.check("log's last line", bool(rest) and rest[-1][0] == "End" and bool(re.match(r"^exit code \d+$", rest[-1][1])),
             True)
     return rest

@@ -64,10 +64,17 @@ def run(d, *arguments, timeout=120000):
     return d.waitexit(d.start(SETUP, *arguments), timeout)
 
 
-def log_lines(f, path, mode="/VERYSILENT"):
+def log_lines(f, path, mode="/VERYSILENT", scope=None):
     """The log's lines after its header as (step, subject, outcome); each
-    line's fields and time checked, and the header's lines."""
-    return installation.log_lines(f, path, "TarviX setup", mode)
+    line's fields and time checked, and the header's lines (its scope line
+    as (folder, outcome) when `scope` is given)."""
+    return installation.log_lines(f, path, "TarviX setup", mode, scope)
+
+
+def default_scope(folder):
+    """The scope line of an administrator's run that names no scope, for an
+    installation into `folder`."""
+    return (folder, "per user (no switch names one)")
 
 
 def links():
@@ -145,7 +152,7 @@ def verysilent():
         f.check("the command line in the log", installation.log_header(log)[1],
                 ("Command line", '"%s" /VERYSILENT /SuppressMsgBoxes /DIR="%s" /log="%s"' % (SETUP, folder, log),
                  "/VERYSILENT"))
-        f.check("log", log_lines(f, log), installation_lines(folder, 0, made))
+        f.check("log", log_lines(f, log, scope=default_scope(folder)), installation_lines(folder, 0, made))
 
         remove_links()
         before = temp_logs()
@@ -163,7 +170,7 @@ def verysilent():
             f.check("its end", steps[-2:], [("Result", folder, "TARVIX installed successfully."),
                                             ("End", "exit code 0", "installed")])
             os.remove(path)
-        d.regdelete(LOCALES, value_name(folder))
+        installation.forget(d, folder)
 
         # Showing nothing, setup needs no display: a deployment agent may
         # start it where there is none. Making no shortcut either, it loads
@@ -229,7 +236,7 @@ def silent():
         f.check("exit code", d.waitexit(pid, 120000), 0)
         f.check("main window after the end", shown(d, MAIN), None)
         installation.check_installed(f, folder)
-        d.regdelete(LOCALES, value_name(folder))
+        installation.forget(d, folder)
     remove(BASE)
     f.done()
 
@@ -266,6 +273,7 @@ def refused():
                       [("Command line", " ".join(["/SUPPRESSMSGBOXES", "/LOG=" + log] + arguments), fault),
                        ("Message box", "the switches and exit codes", "not shown (/SUPPRESSMSGBOXES)"),
                        ("End", "exit code 1", "setup could not start")])
+            sub.check("no scope decided for it", installation.log_header(log)[4][2], "not decided")
             os.remove(host(log))
             f.items += ["%s: %s" % (" ".join(arguments)[:60], item) for item in sub.items]
 
@@ -273,7 +281,8 @@ def refused():
                                                     "/LOG=Q:\\x\\setup.log"), 1)
         f.check("nothing made for it", os.path.exists(host(NEVER)), False)
 
-        for arguments, caption, start in ((["/VERYSILENT", "/dir=" + NEVER, "/Silentt"], "setup",
+        # Only where someone may answer it: an unattended run shows none.
+        for arguments, caption, start in ((["/dir=" + NEVER, "/Silentt"], "setup",
                                            "Unknown switch: /Silentt\r\n\r\nUsage: setup [switches]\r\n"),
                                           (["/?"], "setup", "Usage: setup [switches]\r\n")):
             pid = d.start(SETUP, *arguments)
@@ -357,7 +366,7 @@ def interactive():
         d.waitgone(LICENCE)
         d.close_window(MAIN)
         f.check("declined, then closed: exit code", d.waitexit(pid), 2)
-        f.check("its log", log_lines(f, log, "interactive"),
+        f.check("its log", log_lines(f, log, "interactive", default_scope(installation.DEFAULT_FOLDER)),
                 [ONE_RUN,
                  ("Read manifest", "file_lst", "version 1.05.001"),
                  ("Licence agreement", "", "declined"),

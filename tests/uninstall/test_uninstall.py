@@ -278,6 +278,7 @@ def quiet():
                      ["remove file", folder + "\\tarviX.exe", "ok"],
                      ["End", "exit code 0", "removed"]):
             f.check("log: " + " ".join(step[:2]), step in steps, True)
+        f.check("log: the scope, from the record", ti.log_header(log)[4][1:], (folder, "per user (its record)"))
         os.remove(ti.host(log))
 
         # Once more, with no installation left to remove.
@@ -285,6 +286,7 @@ def quiet():
         again = prefix.snapshot()
         f.check("second run's exit code", finish(d, uninstall(d, folder, *QUIET, "/LOG=" + log)), 4)
         f.check("second run changes nothing", prefix.snapshot(), again)
+        f.check("second run: no scope without a record", ti.log_header(log)[4][1:], (folder, "not decided"))
         steps = [step[:2] for step in log_steps(f, log)]
         f.check("second run's log", steps[-3::2], [["read record", folder + "\\" + ti.RECORD_NAME], ["End", "exit code 4"]])
         os.remove(kept_uninstaller)
