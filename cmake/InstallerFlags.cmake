@@ -9,7 +9,9 @@ target_compile_options(installer_flags INTERFACE
   # pass a page, which the warning keeps so.
   -mno-accumulate-outgoing-args -mno-stack-arg-probe -mpreferred-stack-boundary=2
   # No frame pointer (this target keeps one even at -Os), and functions
-  # called once stay functions: another tenth less.
-  -fomit-frame-pointer -fno-inline-functions-called-once
+  # called once stay functions: another tenth less. A constructor or
+  # destructor is one function that every source file shares, not a copy
+  # private to each.
+  -fomit-frame-pointer -fno-inline-functions-called-once -fno-declone-ctor-dtor
   -Wframe-larger-than=4000)
 target_link_options(installer_flags INTERFACE -static -Wl,--gc-sections)

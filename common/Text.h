@@ -34,14 +34,17 @@ public:
     bool empty() const { return size_ == 0; }
     char operator[](unsigned i) const { return data_[i]; }
 
-    Text& Append(const char* s, unsigned n) {
+    // The two appends are called from everywhere: one copy of each in the
+    // program, where the compiler would give every source file its own
+    // variant (a clone is private to its file).
+    __attribute__((noinline, noclone)) Text& Append(const char* s, unsigned n) {
         Reserve(size_ + n);
         CopyMemory(data_ + size_, s, n);
         size_ += n;
         data_[size_] = '\0';
         return *this;
     }
-    Text& Append(const char* s) { return Append(s, lstrlenA(s)); }
+    __attribute__((noinline, noclone)) Text& Append(const char* s) { return Append(s, lstrlenA(s)); }
     Text& Append(const Text& t) { return Append(t.data_ ? t.data_ : "", t.size_); }
     Text& operator+=(const char* s) { return Append(s); }
     Text& operator+=(const Text& t) { return Append(t); }
