@@ -1,6 +1,5 @@
 #include "MyTools.h"
 #include "InstallLog.h"
-#include "Manifest.h"
 #include <shlobj.h>
 
 namespace {
@@ -17,7 +16,8 @@ unsigned CharLength(const Text& s, unsigned i) {
     return IsDBCSLeadByte(static_cast<BYTE>(s[i])) && i + 1 < s.size() ? 2 : 1;
 }
 
-// Position of the last character of `s` that is one of `delimiters`, or -1.
+}  // namespace
+
 int LastDelimiter(const Text& s, const char* delimiters) {
     int last = -1;
     for (unsigned i = 0, n = 1; i < s.size(); i += n) {
@@ -27,10 +27,7 @@ int LastDelimiter(const Text& s, const char* delimiters) {
     return last;
 }
 
-// Creates every missing folder of `path`, which ends in a backslash or colon,
-// adding those it made to `made` when given. Failures are left for the
-// file's creation inside the folder to show.
-void CreateFolders(const Text& path, TextList* made = nullptr) {
+void CreateFolders(const Text& path, TextList* made) {
     bool afterSeparator = true;  // a root or a doubled backslash names no folder
     for (unsigned i = 0, n = 1; i < path.size(); i += n) {
         n = CharLength(path, i);
@@ -40,44 +37,6 @@ void CreateFolders(const Text& path, TextList* made = nullptr) {
             made->Add(path.Left(i));
         afterSeparator = separator;
     }
-}
-
-// The folders that CreateFolderWithParents made in this run.
-TextList FoldersMade;
-
-// Writes the manifest's files, all lines but the last, stopping at the first
-// that fails. The counters are 16 bits wide: a manifest holds at most 65,535
-// files besides its version line.
-bool ExtractEntries(const Text& folder, const TextList& lines, FolderChanges& changes, ExtractProgress progress,
-                    void* context) {
-    const HMODULE self = GetModuleHandleA(nullptr);
-    const WORD entries = static_cast<WORD>(lines.Count() > 0 ? lines.Count() - 1 : 0);
-    progress(context, 0, entries);
-    for (WORD i = 0; i < entries; ++i) {
-        if (!ExtractResourceToFile(self, folder, ResourceNameOf(lines[i]), lines[i], changes))
-            return false;
-        progress(context, i + 1, entries);
-    }
-    return true;
-}
-
-}  // namespace
-
-bool ResourceBytes(HMODULE module, const char* name, const void*& data, DWORD& size) {
-    HRSRC info = FindResourceA(module, name, RT_RCDATA);
-    if (!info) return false;
-    size = SizeofResource(module, info);
-    data = LockResource(LoadResource(module, info));
-    return data != nullptr || size == 0;
-}
-
-Text ResourceNameOf(const Text& entry) {
-    Text name(entry);
-    const WORD length = static_cast<WORD>(name.size());
-    char* chars = name.Buffer(name.size());
-    for (WORD i = 0; i < length; ++i)
-        chars[i] = ResourceNameChar(chars[i]);
-    return name;
 }
 
 Text FileBaseName(const Text& path) {
@@ -95,19 +54,6 @@ Text FolderOf(const Text& path) {
     return path.Left(path[last - 1] == ':' ? last + 1 : last);
 }
 
-bool LoadResourceLines(const char* name, TextList& lines, Text& error) {
-    lines.Clear();
-    const void* text = nullptr;
-    DWORD size = 0;
-    if (!ResourceBytes(nullptr, name, text, size)) {
-        error = Text("Resource ") + name + " not found";
-        return false;
-    }
-    SplitManifestLines(static_cast<const char*>(text), size,
-                       [&lines](const char* line, unsigned length) { lines.Add(Text(line, length)); });
-    return true;
-}
-
 // A full disk can report success having written less (Wine does), so the
 // count of bytes written decides.
 bool WriteWholeFile(const Text& path, const void* data, DWORD size) {
@@ -122,37 +68,6 @@ Text PathInFolder(const Text& folder, const char* name) {
     const int last = LastDelimiter(folder, "\\");
     if (name[0] == '\\' && last >= 0 && static_cast<unsigned>(last) + 1 == folder.size()) ++name;
     return folder + name;
-}
-
-bool ExtractResourceToFile(HMODULE module, const Text& folder, const Text& resourceName, const Text& entry,
-                           FolderChanges& changes) {
-    const Text path = folder + entry;
-    const void* data = nullptr;
-    DWORD size = 0;
-    if (!ResourceBytes(module, resourceName.c_str(), data, size)) {
-        Log.Failed("Write file", path, ERROR_RESOURCE_NAME_NOT_FOUND);
-        return false;
-    }
-
-    const int folderEnd = LastDelimiter(entry, "\\:");
-    if (folderEnd >= 0)
-        CreateFolders(folder + entry.Left(folderEnd + 1));
-    return changes.Stage(path, data, size);
-}
-
-bool ExtractAllFiles(const Text& folder, FolderChanges& changes, ExtractProgress progress, void* context) {
-    const Text target = PathInFolder(folder, "\\");
-    TextList lines;
-    Text error;
-    if (!LoadResourceLines("file_lst", lines, error)) {
-        Log.Failed("Read manifest", "file_lst", ERROR_RESOURCE_NAME_NOT_FOUND);
-        return false;
-    }
-    if (!ExtractEntries(target, lines, changes, progress, context)) return false;
-    // The manifest's own copy is written like every other file and not kept.
-    // A file of that name in the folder is none of ours: it stays.
-    changes.Unstage(target + "file.lst");
-    return true;
 }
 
 bool IsFolder(const Text& path) {
@@ -360,10 +275,6 @@ bool ShellLinkTarget(const Text& linkFile, Text& target) {
     target = path;
     return true;
 }
-
-void CreateFolderWithParents(const Text& folder) { CreateFolders(folder + "\\", &FoldersMade); }
-
-const TextList& FoldersCreated() { return FoldersMade; }
 
 Text GetSystemDir() {
     char folder[MAX_PATH];

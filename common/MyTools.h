@@ -1,4 +1,5 @@
-// MyTools: the installer's file-system, registry, resource and shell helpers.
+// MyTools: the installer's file-system, registry, resource and shell helpers;
+// those of the resources and their extraction are in Extract.cpp.
 // The routines that act on disk or in the registry report success as a
 // boolean and turn every failure inside them into false. The others return
 // a value and let errors reach their caller: here an error is a message text
@@ -13,6 +14,10 @@
 // The resource name of a manifest entry: every space, hyphen, full stop and
 // backslash becomes an underscore; everything else stays as it is.
 Text ResourceNameOf(const Text& entry);
+
+// Position of the last character of `s` that is one of `delimiters` (a
+// double-byte character's second byte is none), or -1.
+int LastDelimiter(const Text& s, const char* delimiters);
 
 // The file-name part of a path without its last extension.
 Text FileBaseName(const Text& path);
@@ -61,6 +66,11 @@ bool Exists(const Text& path);
 // True when another program holds the file open in a way that keeps it from
 // being replaced or deleted (a running program, an open help file).
 bool IsFileInUse(const Text& path);
+
+// Creates every missing folder of `path`, which ends in a backslash or
+// colon, adding those it made to `made` when given. Failures are left for
+// the file's creation inside the folder to show.
+void CreateFolders(const Text& path, TextList* made = nullptr);
 
 // Creates `folder` (no trailing backslash) and every missing folder above
 // it. What cannot be made is left for the caller's own test to find.

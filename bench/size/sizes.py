@@ -46,7 +46,8 @@ AREAS = [
      ["Dpi.cpp.obj"]),
     ("install steps (MyTools, FolderChanges)", "extraction, files staged and put aside so that a failed "
      "run changes nothing, registry, shell links, the files-in-use check, folder names",
-     ["MyTools.cpp.obj", "FolderChanges.cpp.obj", "FolderNames.cpp.obj"]),
+     ["MyTools.cpp.obj", "Extract.cpp.obj", "FolderChanges.cpp.obj", "FolderNames.cpp.obj",
+      "CommandLineFolder.cpp.obj"]),
     ("switches, log, unattended", "/VERYSILENT and the other switches, the run log, message boxes or their "
      "default answers, the run without windows",
      ["Switches.cpp.obj", "InstallLog.cpp.obj", "RunMode.cpp.obj", "Unattended.cpp.obj"]),
