@@ -547,7 +547,10 @@ def self_removal():
         for name in ("TEMP", "TMP"):
             d.setenv(name, "S:\\temp")
         ti.forget(d, folder)
-        f.check("%OS%: installed", install(d, SETUP, folder), 0)
+        # /DIR has its variables expanded: the name comes through one that
+        # holds the percent sign.
+        d.setenv("PERCENT", "%")
+        f.check("%OS%: installed", install(d, SETUP, folder.replace("%", "%PERCENT%")), 0)
         f.check("%OS%: removed", remove(d, folder, new_log("os-variable")), 0)
         f.check("%OS%: the folders that setup made are gone", os.path.exists(ti.host(BASE + "\\P %OS% Q")), False)
         f.check("%OS%: the bystanders", {p: ti.content(p) for p in bystanders}, bystanders)

@@ -213,10 +213,14 @@ def window_starts_in(f, d, folder, shot):
 
 def uninstall(f, d, entry, log):
     """The entry's QuietUninstallString, as a package manager runs it, with
-    what deployment tools add; the uninstaller's file gone afterwards."""
+    what deployment tools add; its log once the copy that does the work has
+    ended too and Windows has started again."""
     program, arguments = entry["QuietUninstallString"][1:].split('" ', 1)
     pid = d.start(program, arguments + " /NORESTART /LOG=" + log)
-    f.check("uninstall: exit code", d.waitexit(pid, 120000), 0)
+    f.check("uninstall: exit code", tun.finish(d, pid), 0)
+    # The copy in %TEMP% goes when Windows next starts: now, so that it is
+    # no later case's.
+    tun.restart(f, tun.Prefix(d).temp)
     return log_steps(f, log, program="TarviX uninstall")
 
 
