@@ -6,6 +6,7 @@
 extern "C" LONG WINAPI RtlGetVersion(OSVERSIONINFOW* version);
 
 RunMode Mode;
+const char AnotherRunAtWork[] = "another setup or uninstall of TarviX is running";
 
 namespace {
 
@@ -150,7 +151,7 @@ bool OneRunAtATime() {
         else Log.Failed("One run at a time", EditionMutex, RunLockCode);
         return true;
     }
-    Log.Write("One run at a time", EditionMutex, "another setup or uninstall of TarviX is running");
+    Log.Write("One run at a time", EditionMutex, AnotherRunAtWork);
     Ask(AnotherRunning, nullptr, MB_OK | MB_ICONWARNING, IDOK);
     return false;
 }

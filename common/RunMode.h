@@ -20,6 +20,10 @@ enum ExitCode : int {
     ExitAnotherRunning = 1618,
 };
 
+// What the log says of another setup or uninstaller of this edition at
+// work, and what its exit code means.
+extern const char AnotherRunAtWork[];  // "another setup or uninstall of TarviX is running"
+
 // The switches that decide who answers.
 struct RunMode {
     bool silent;         // /SILENT: no questions, the progress shown

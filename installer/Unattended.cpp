@@ -79,7 +79,7 @@ const ExitMeaning SetupExits[] = {
     {ExitCancelled,      "cancelled before anything was installed"},
     {ExitFailed,         "the installation failed"},
     {ExitFilesInUse,     "files in use, and the answer was Cancel"},
-    {ExitAnotherRunning, "another setup or uninstall of TarviX is running"},
+    {ExitAnotherRunning, AnotherRunAtWork},
 };
 
 // The help box, after a line saying what was wrong when something was. The

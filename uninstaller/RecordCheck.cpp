@@ -77,23 +77,18 @@ const char* OurEntry(const Installation&, const Text* f) {
 }
 
 const char* MachineScope(const Installation&, const Text* f) {
-    return f[0] == "machine" ? nullptr : "no scope that setup writes";
+    return f[0] == "machine" ? nullptr : "no line that TarviX's setup writes";
 }
 
-// What only an installation for every user writes.
-const char* ForEveryUser(const Installation& in) {
-    return in.forEveryUser ? nullptr : "not in an installation for one user";
-}
-
+// The machine's value, of an installation for every user alone.
 const char* OurMachineValue(const Installation& in, const Text* f) {
-    const char* why = ForEveryUser(in);
-    return why ? why : OurValue(in, f);
+    return in.forEveryUser ? OurValue(in, f) : "not this folder's Locales value";
 }
 
-// The component is named by the entry's key, as setup names it.
+// The component, of an installation for every user alone, is named by the
+// entry's key, as setup names it.
 const char* OurComponent(const Installation& in, const Text* f) {
-    const char* why = ForEveryUser(in);
-    return why ? why : f[0] == in.entry.c_str() ? nullptr : "not this installation's Active Setup component";
+    return in.forEveryUser && f[0] == in.entry.c_str() ? nullptr : "not this installation's component";
 }
 
 // The places where setup saves the shortcut: on the desktop, and in the

@@ -27,6 +27,15 @@ LONG ReadString(const RegistryRoot& root, const Text& key, const char* name, cha
     return result;
 }
 
+// The key `key` below `root` deleted, the log's line `step` naming it
+// `shown`; a failure goes into `outcome`. True when it is gone.
+bool DeleteKey(const RegistryRoot& root, const Text& key, const char* step, const Text& shown, Outcome& outcome) {
+    const LONG result = RegDeleteKeyExA(root.root, key.c_str(), root.view, 0);
+    if (result == ERROR_SUCCESS) Log.Write(step, shown);
+    else Failure(outcome, step, shown, static_cast<DWORD>(result));
+    return result == ERROR_SUCCESS;
+}
+
 // `part` occurs in `text`, letter case and all.
 bool Contains(const char* text, const Text& part) {
     for (unsigned length = lstrlenA(text); length >= part.size(); --length, ++text) {
@@ -129,34 +138,23 @@ void Removal::RemoveValue(Outcome& outcome) {
 }
 
 // The Active Setup component goes while its command still writes this
-// folder's value (the machine's value names the program); users who had
-// their value from it keep it, naming a program that is gone.
+// folder's value, which the folder's program names; users who had their
+// value from it keep it, naming a program that is gone.
 void Removal::RemoveComponents(Outcome& outcome) {
+    const Text ours = Text("\"") + PathInFolder(record_.First("folder"), InstalledProgram) + "\"";
     Text id;
     for (unsigned i = 0; i < record_.Count(); ++i) {
         if (!record_.Is(i, "component", &id, 1)) continue;
         const Text key = Text(ComponentsKey) + "\\" + id;
-        const Text what = Text(MachineRoot.name) + "\\" + key;
+        const Text shown = Text(MachineRoot.name) + "\\" + key;
         char command[2 * MAX_PATH] = "";
-        LONG result = ReadString(MachineRoot, key, "StubPath", command, sizeof command);
-        const bool ours = Contains(command, Text("\"") + MachineValueName() + "\"");
-        if (result == ERROR_FILE_NOT_FOUND) {
-            Log.Write("remove component", what, "not there");
-        } else if (!ours) {
-            Log.Write("remove component", what, "not this folder's");
-        } else if ((result = RegDeleteKeyExA(MachineRoot.root, key.c_str(), MachineRoot.view, 0)) != ERROR_SUCCESS) {
-            Failure(outcome, "remove component", what, static_cast<DWORD>(result));
-        } else {
-            Log.Write("remove component", what);
-        }
+        if (ReadString(MachineRoot, key, "StubPath", command, sizeof command) == ERROR_FILE_NOT_FOUND)
+            Log.Write("remove component", shown, "not there");
+        else if (!Contains(command, ours))
+            Log.Write("remove component", shown, "not this folder's");
+        else
+            DeleteKey(MachineRoot, key, "remove component", shown, outcome);
     }
-}
-
-Text Removal::MachineValueName() const {
-    Text v[2];
-    for (unsigned i = 0; i < record_.Count(); ++i)
-        if (record_.Is(i, "machine-value", v, 2)) return v[1];
-    return Text();
 }
 
 // The entry goes only while it still describes this folder: a key of the
@@ -175,10 +173,7 @@ void Removal::RemoveEntry(Outcome& outcome) {
         Log.Write("keep entry", shown, "not this folder's");
         return outcome.kept.Add(Because(shown, "describes an installation in another folder"));
     }
-    const LONG result = RegDeleteKeyExA(list.root, key.c_str(), list.view, 0);
-    if (result != ERROR_SUCCESS) return Failure(outcome, "remove entry", shown, static_cast<DWORD>(result));
-    Log.Write("remove entry", shown);
-    outcome.entry = true;
+    outcome.entry = DeleteKey(list, key, "remove entry", shown, outcome);
 }
 
 // The folders that the installation made, the deepest first. They lie one

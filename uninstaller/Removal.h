@@ -45,7 +45,6 @@ private:
     void RemoveValue(Outcome& outcome);
     void RemoveComponents(Outcome& outcome);
     void RemoveEntry(Outcome& outcome);
-    Text MachineValueName() const;
     void FoldersMadeDeepestFirst(TextList& made) const;
     Text InFolder(const Text& name) const;
 

@@ -43,13 +43,12 @@ const Switch Switches[SwitchCount] = {
 
 const char HelpText[] =
     "TarviX-NL-uninstall.exe [/SILENT | /VERYSILENT] [/SUPPRESSMSGBOXES] [/LOG[=\"file\"]]\r\n\r\n"
-    "/SILENT, /VERYSILENT\tremove without asking first\r\n"
-    "/SUPPRESSMSGBOXES\tno message boxes: each takes its default answer (files in use: Cancel)\r\n"
-    "/LOG\ta log of the run, in the file given or a new file in %TEMP%\r\n"
-    "/NORESTART, /RESTARTEXITCODE=n\taccepted; the uninstaller never restarts Windows\r\n\r\n"
-    "Exit codes: 0 removed, 1 bad command line, 2 declined, 3 removed but the uninstaller itself (no usable "
-    "%TEMP%), 4 failed, 7 files in use and Cancel,\r\n"
-    "1618 another setup or uninstall of TarviX is running.";
+    "/SILENT, /VERYSILENT\tno question first\r\n"
+    "/SUPPRESSMSGBOXES\teach box takes its default answer (files in use: Cancel)\r\n"
+    "/LOG\ta log, in the file given or a new one in %TEMP%\r\n"
+    "/NORESTART, /RESTARTEXITCODE\taccepted, not used\r\n\r\n"
+    "Exit codes: 0 removed, 1 bad command line, 2 declined, 3 all but the uninstaller removed (no usable "
+    "%TEMP%), 4 failed, 7 files in use and Cancel, 1618 another setup or uninstall running.";
 
 const ExitMeaning UninstallExits[] = {
     {ExitSucceeded,       "removed"},
@@ -58,7 +57,7 @@ const ExitMeaning UninstallExits[] = {
     {ExitUninstallerLeft, "removed, all but the uninstaller's own file: no usable %TEMP%"},
     {ExitFailed,          "the removal failed"},
     {ExitFilesInUse,      "files in use, and the answer was Cancel"},
-    {ExitAnotherRunning,  "another setup or uninstall of TarviX is running"},
+    {ExitAnotherRunning,  AnotherRunAtWork},
 };
 const RunProgram UninstallProgram = {"TarviX uninstall", SETUP_VERSION_TEXT, UninstallExits,
                                      sizeof UninstallExits / sizeof UninstallExits[0]};
@@ -162,8 +161,7 @@ bool RecordOfFolder(const Text& folder, const InstallRecord& record, bool found)
         (why += "Install TarviX into this folder again, then uninstall it. Or by hand: delete TarviX's files "
                 "here, TarviX.lnk on the desktop and in the Start menu's group Movra, the value ") += folder;
         why += "\\tarviX.exe under HKCU\\SOFTWARE\\Borland\\Locales and TarviX's key under "
-               "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall (for every user: HKLM's, and "
-               "its Active Setup component).";
+               "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall.";
         Log.Write("read record", path, "damaged: not whole, or not its checksum");
         Log.Write("remove by hand", folder, why.c_str());
         (((text += "The record of the installation, ") += path) += ", is damaged. Nothing was removed.\r\n\r\n") +=
@@ -218,7 +216,7 @@ int RemoveWithRaisedRights(const Text& self, const Text& folder, const InstallRe
     DWORD error;
     const int code = RunWithRaisedRights(self, error);
     if (!error || !OpenLogFor(folder, record, true)) return code;
-    Log.Failed("start with administrator rights", self, error);
+    Log.Failed("run as administrator", self, error);
     if (code == ExitFailed)
         Box(Text("Removing TarviX from ") + folder + " needs administrator rights.\r\n\r\n" + SystemMessage(error),
             MB_OK | MB_ICONERROR, IDOK);
