@@ -170,30 +170,25 @@ void WidePath(const Text& path, wchar_t (&wide)[MAX_PATH]) {
     if (!MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide, MAX_PATH)) wide[0] = L'\0';
 }
 
-// The user's desktop or Start-menu programs folder as the registry names
-// it, into `path` (MAX_PATH characters). False, with `error`, when a folder
-// value cannot be read.
-bool UserLinkFolder(bool desktop, wchar_t* path, Text& error) {
-    RegKey explorer;
-    RegCreateKeyExA(HKEY_CURRENT_USER, ExplorerKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, explorer.Out(), nullptr);
-    if (!ReadShellFolder(explorer.Get(), desktop ? L"Desktop" : L"Programs", path, error)) return false;
-    // Where the registry names no folder, the shell still knows it; a link at
-    // the root of the current drive would be no shortcut the user finds.
-    if (!path[0] && FAILED(SHGetFolderPathW(nullptr, desktop ? CSIDL_DESKTOPDIRECTORY : CSIDL_PROGRAMS, nullptr,
-                                            SHGFP_TYPE_CURRENT, path)))
-        path[0] = L'\0';
-    return true;
-}
-
 // The folder that receives a link, into `path` (MAX_PATH characters): the
 // desktop, or the Start-menu group, the user's or those that every user
-// sees (which only the shell names). `fits` false when the group's path
-// does not fit. False, with `error`, when a folder value cannot be read.
+// sees. The registry names the user's, the shell every user's and the
+// user's where the registry names none; a link at the root of the current
+// drive would be no shortcut that anyone finds. `fits` false when the
+// group's path does not fit. False, with `error`, when a folder value
+// cannot be read.
 bool LinkFolder(bool desktop, const Text& group, wchar_t* path, bool& fits, Text& error, bool allUsers) {
-    if (!allUsers && !UserLinkFolder(desktop, path, error)) return false;
-    if (allUsers && FAILED(SHGetFolderPathW(nullptr, desktop ? CSIDL_COMMON_DESKTOPDIRECTORY : CSIDL_COMMON_PROGRAMS,
-                                            nullptr, SHGFP_TYPE_CURRENT, path)))
-        path[0] = L'\0';
+    path[0] = L'\0';
+    RegKey explorer;
+    if (!allUsers) {
+        RegCreateKeyExA(HKEY_CURRENT_USER, ExplorerKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, explorer.Out(),
+                        nullptr);
+        if (!ReadShellFolder(explorer.Get(), desktop ? L"Desktop" : L"Programs", path, error)) return false;
+    }
+    static const int shellFolders[2][2] = {{CSIDL_PROGRAMS, CSIDL_DESKTOPDIRECTORY},
+                                           {CSIDL_COMMON_PROGRAMS, CSIDL_COMMON_DESKTOPDIRECTORY}};
+    const int shellFolder = shellFolders[allUsers][desktop];
+    if (!path[0] && FAILED(SHGetFolderPathW(nullptr, shellFolder, nullptr, SHGFP_TYPE_CURRENT, path))) path[0] = L'\0';
     fits = desktop || (AppendAnsi(path, "\\") && AppendAnsi(path, group));
     return true;
 }

@@ -3,6 +3,7 @@
 #include "InstallLog.h"
 #include "MyTools.h"
 #include "SelfRemoval.h"
+#include "Win32.h"
 
 namespace {
 
@@ -16,26 +17,6 @@ void Failure(Outcome& outcome, const char* step, const Text& what, DWORD code = 
     outcome.failed.Add(Because(what, words.empty() ? "cannot be removed" : words.c_str()));
 }
 
-// A string value of the key `key` below `root`, in its view: the
-// system's code.
-LONG ReadString(const RegistryRoot& root, const Text& key, const char* name, char* data, DWORD size) {
-    HKEY opened;
-    LONG result = RegOpenKeyExA(root.root, key.c_str(), 0, KEY_QUERY_VALUE | root.view, &opened);
-    if (result != ERROR_SUCCESS) return result;
-    result = RegGetValueA(opened, nullptr, name, RRF_RT_REG_SZ, nullptr, data, &size);
-    RegCloseKey(opened);
-    return result;
-}
-
-// The key `key` below `root` deleted, the log's line `step` naming it
-// `shown`; a failure goes into `outcome`. True when it is gone.
-bool DeleteKey(const RegistryRoot& root, const Text& key, const char* step, const Text& shown, Outcome& outcome) {
-    const LONG result = RegDeleteKeyExA(root.root, key.c_str(), root.view, 0);
-    if (result == ERROR_SUCCESS) Log.Write(step, shown);
-    else Failure(outcome, step, shown, static_cast<DWORD>(result));
-    return result == ERROR_SUCCESS;
-}
-
 // `part` occurs in `text`, letter case and all.
 bool Contains(const char* text, const Text& part) {
     for (unsigned length = lstrlenA(text); length >= part.size(); --length, ++text) {
@@ -44,6 +25,38 @@ bool Contains(const char* text, const Text& part) {
         if (i == part.size()) return true;
     }
     return false;
+}
+
+bool NamesFolder(const char* location, const Text& folder) { return SameFolder(location, folder.c_str()); }
+
+// What became of a key that the installation made.
+enum KeyFate { KeyNotThere, KeyOthers, KeyRemoved, KeyFailed };
+
+// The key `below`\`name` of `root` goes while its string value `value` is
+// this installation's by `isOurs` and `ours`; the log's lines are `step`'s
+// and name the key `shown`, a failure goes into `outcome`.
+KeyFate RemoveKeyOf(const RegistryRoot& root, const char* below, const Text& name, const char* value,
+                    bool (*isOurs)(const char* data, const Text& ours), const Text& ours, const char* step,
+                    Text& shown, Outcome& outcome) {
+    Text key(below);
+    (key += "\\") += name;
+    ((shown = root.name) += "\\") += key;
+    RegKey opened;
+    char data[2 * MAX_PATH];
+    DWORD size = sizeof data;
+    if (RegOpenKeyExA(root.root, key.c_str(), 0, KEY_QUERY_VALUE | root.view, opened.Out()) != ERROR_SUCCESS ||
+        RegGetValueA(opened.Get(), nullptr, value, RRF_RT_REG_SZ, nullptr, data, &size) != ERROR_SUCCESS) {
+        Log.Write(step, shown, "not there");
+        return KeyNotThere;
+    }
+    if (!isOurs(data, ours)) return KeyOthers;
+    const LONG result = RegDeleteKeyExA(root.root, key.c_str(), root.view, 0);
+    if (result != ERROR_SUCCESS) {
+        Failure(outcome, step, shown, static_cast<DWORD>(result));
+        return KeyFailed;
+    }
+    Log.Write(step, shown);
+    return KeyRemoved;
 }
 
 }  // namespace
@@ -129,7 +142,8 @@ void Removal::RemoveValue(Outcome& outcome) {
             result = RegDeleteValueA(key, v[1].c_str());
             RegCloseKey(key);
         }
-        const Text what = Text(root.name) + "\\" + v[0] + "\\" + v[1];
+        Text what(root.name);
+        (((what += "\\") += v[0]) += "\\") += v[1];
         outcome.value = outcome.value || result == ERROR_SUCCESS;
         if (result == ERROR_SUCCESS) Log.Write("remove value", what);
         else if (result == ERROR_FILE_NOT_FOUND) Log.Write("remove value", what, "not there");
@@ -141,20 +155,14 @@ void Removal::RemoveValue(Outcome& outcome) {
 // folder's value, which the folder's program names; users who had their
 // value from it keep it, naming a program that is gone.
 void Removal::RemoveComponents(Outcome& outcome) {
-    const Text ours = Text("\"") + PathInFolder(record_.First("folder"), InstalledProgram) + "\"";
-    Text id;
-    for (unsigned i = 0; i < record_.Count(); ++i) {
-        if (!record_.Is(i, "component", &id, 1)) continue;
-        const Text key = Text(ComponentsKey) + "\\" + id;
-        const Text shown = Text(MachineRoot.name) + "\\" + key;
-        char command[2 * MAX_PATH] = "";
-        if (ReadString(MachineRoot, key, "StubPath", command, sizeof command) == ERROR_FILE_NOT_FOUND)
-            Log.Write("remove component", shown, "not there");
-        else if (!Contains(command, ours))
+    Text ours("\"");
+    (ours += PathInFolder(record_.First("folder"), InstalledProgram)) += "\"";
+    Text id, shown;
+    for (unsigned i = 0; i < record_.Count(); ++i)
+        if (record_.Is(i, "component", &id, 1) &&
+            RemoveKeyOf(MachineRoot, ComponentsKey, id, "StubPath", Contains, ours, "remove component", shown,
+                        outcome) == KeyOthers)
             Log.Write("remove component", shown, "not this folder's");
-        else
-            DeleteKey(MachineRoot, key, "remove component", shown, outcome);
-    }
 }
 
 // The entry goes only while it still describes this folder: a key of the
@@ -163,17 +171,14 @@ void Removal::RemoveComponents(Outcome& outcome) {
 void Removal::RemoveEntry(Outcome& outcome) {
     const Text name = record_.First("entry");
     if (name.empty()) return;
-    const RegistryRoot& list = IsPerMachine(record_) ? MachineRoot : UserRoot;
-    const Text key = Text(UninstallKey) + "\\" + name;
-    const Text shown = Text(list.name) + "\\" + key;
-    char location[MAX_PATH] = "";
-    if (ReadString(list, key, "InstallLocation", location, sizeof location) != ERROR_SUCCESS)
-        return Log.Write("remove entry", shown, "not there");
-    if (!SameFolder(location, folder_.c_str())) {
+    Text shown;
+    const KeyFate fate = RemoveKeyOf(IsPerMachine(record_) ? MachineRoot : UserRoot, UninstallKey, name,
+                                     "InstallLocation", NamesFolder, folder_, "remove entry", shown, outcome);
+    if (fate == KeyOthers) {
         Log.Write("keep entry", shown, "not this folder's");
-        return outcome.kept.Add(Because(shown, "describes an installation in another folder"));
+        outcome.kept.Add(Because(shown, "describes an installation in another folder"));
     }
-    outcome.entry = DeleteKey(list, key, "remove entry", shown, outcome);
+    outcome.entry = fate == KeyRemoved;
 }
 
 // The folders that the installation made, the deepest first. They lie one

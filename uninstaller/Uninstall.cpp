@@ -217,9 +217,10 @@ int RemoveWithRaisedRights(const Text& self, const Text& folder, const InstallRe
     const int code = RunWithRaisedRights(self, error);
     if (!error || !OpenLogFor(folder, record, true)) return code;
     Log.Failed("run as administrator", self, error);
-    if (code == ExitFailed)
-        Box(Text("Removing TarviX from ") + folder + " needs administrator rights.\r\n\r\n" + SystemMessage(error),
-            MB_OK | MB_ICONERROR, IDOK);
+    if (code != ExitFailed) return code;
+    Text text("Removing TarviX from ");
+    ((text += folder) += " needs administrator rights.\r\n\r\n") += SystemMessage(error);
+    Box(text, MB_OK | MB_ICONERROR, IDOK);
     return code;
 }
 
