@@ -4,7 +4,6 @@
 #include "InstallLog.h"
 #include "InstallRecord.h"
 #include "MyTools.h"
-#include "Win32.h"
 #include "engine/Install.h"
 #include "engine/Registration.h"
 
@@ -29,11 +28,6 @@ Installation EarlierFacts[MostEarlier];  // the latest first
 Text DecidedFolder;  // the folder that the scope was decided for
 ScopeDecision Decided;
 
-bool ReadString(HKEY key, const char* name, char* value) {
-    DWORD size = MAX_PATH;
-    return RegGetValueA(key, nullptr, name, RRF_RT_REG_SZ, nullptr, value, &size) == ERROR_SUCCESS;
-}
-
 // Where an installation written at `written` is kept: a full list gives up
 // its oldest for a later one; nullptr when it is older than all of them.
 Found* Slot(ULONGLONG written) {
@@ -44,32 +38,20 @@ Found* Slot(ULONGLONG written) {
     return oldest->written < written ? oldest : nullptr;
 }
 
-// The entries of this edition in one list of installed programs whose
-// folder still holds the installation's record.
-void FindIn(const RegistryRoot& where, Scope scope) {
-    RegKey list;
-    if (RegOpenKeyExA(where.root, UninstallKey, 0, KEY_ENUMERATE_SUB_KEYS | where.view, list.Out()) != ERROR_SUCCESS)
-        return;
-    char name[256];  // the longest name of a key
-    FILETIME written;
-    for (DWORD i = 0;; ++i) {
-        DWORD length = sizeof name;
-        if (RegEnumKeyExA(list.Get(), i, name, &length, nullptr, nullptr, nullptr, &written) != ERROR_SUCCESS) return;
-        RegKey entry;
-        char displayName[MAX_PATH], folder[MAX_PATH];
-        if (RegOpenKeyExA(list.Get(), name, 0, KEY_QUERY_VALUE | where.view, entry.Out()) != ERROR_SUCCESS ||
-            !ReadString(entry.Get(), "DisplayName", displayName) || lstrcmpA(displayName, EntryDisplayName) != 0 ||
-            !ReadString(entry.Get(), "InstallLocation", folder) ||
-            GetFileAttributesA(PathInFolder(folder, RecordName).c_str()) == INVALID_FILE_ATTRIBUTES)
-            continue;
-        const ULONGLONG when = (static_cast<ULONGLONG>(written.dwHighDateTime) << 32) | written.dwLowDateTime;
-        Found* slot = Slot(when);
-        if (!slot) continue;
-        slot->written = when;
-        slot->scope = scope;
-        lstrcpynA(slot->folder, folder, MAX_PATH);
-    }
+// An entry of this edition whose folder still holds the installation's
+// record, of the scope `scope` points to, among the latest found.
+void KeepIfInstalled(const FoundEntry& entry, void* scope) {
+    if (!Exists(PathInFolder(entry.folder, RecordName))) return;
+    Found* slot = Slot(entry.written);
+    if (!slot) return;
+    slot->written = entry.written;
+    slot->scope = *static_cast<const Scope*>(scope);
+    lstrcpynA(slot->folder, entry.folder, MAX_PATH);
 }
+
+// The installations of this edition that one list of installed programs
+// holds.
+void FindIn(const RegistryRoot& where, Scope scope) { ForEachEntry(where, KeepIfInstalled, &scope); }
 
 // The installations found, the latest first, as Scope takes them.
 void SortEarlier() {
