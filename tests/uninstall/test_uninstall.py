@@ -161,6 +161,7 @@ def installed_among_bystanders(f, d, folder):
 def as_before(f, prefix, before, by):
     """The prefix's files and registry as in the snapshot `before`, once
     Windows has started again; the bystanders still there, then removed."""
+    prefix.d.waitnoprocess(ti.UNINSTALLER_NAME)
     restart(f, prefix.temp)
     after = prefix.snapshot()
     f.check("files as before", changes(before[0], after[0]), [])
@@ -189,7 +190,12 @@ def restart(f, temp):
         rest = path[len(private):].split("\\")
         return path.startswith(private) and rest[1:] in ([], [ti.UNINSTALLER_NAME])
     f.check("left for the next start: the copies in %TEMP%", [p for p in pending_deletions() if not is_copy(p)], [])
-    ti.wine("wineboot", "-r")
+    # A copy that ends while Windows starts again keeps its file: the next
+    # start takes what is still left for it.
+    for _ in range(2):
+        ti.wine("wineboot", "-r")
+        if not [p for p in pending_deletions() if is_copy(p)]:
+            break
 
 
 class Bystanders:
