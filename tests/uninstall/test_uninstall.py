@@ -9,6 +9,7 @@ program's entry) and compares the prefix's folders, registry and shortcuts
 with what they were before the install.
 """
 import os
+import time
 import shutil
 import sys
 
@@ -191,11 +192,14 @@ def restart(f, temp):
         return path.startswith(private) and rest[1:] in ([], [ti.UNINSTALLER_NAME])
     f.check("left for the next start: the copies in %TEMP%", [p for p in pending_deletions() if not is_copy(p)], [])
     # A copy that ends while Windows starts again keeps its file: the next
-    # start takes what is still left for it.
-    for _ in range(2):
+    # start takes what is still left for it. Each copy's folder is gone then.
+    copies = os.path.dirname(ti.host(private + "x"))
+    for _ in range(5):
         ti.wine("wineboot", "-r")
-        if not [p for p in pending_deletions() if is_copy(p)]:
+        left = [n for n in os.listdir(copies) if n.startswith("TarviX-uninstall-")]
+        if not left:
             break
+        time.sleep(1)
 
 
 class Bystanders:
