@@ -154,6 +154,9 @@ def installed_among_bystanders(f, d, folder):
     ti.forget(d, folder)  # what an interrupted run may have left
     prefix = Prefix(d)
     by = Bystanders(d, prefix)
+    # What earlier runs left for the next start of Windows goes first, so
+    # that the restart after the removal takes only what the removal left.
+    ti.wine("wineboot", "-r")
     before = prefix.snapshot()
     install(f, d, folder)
     return prefix, by, before
@@ -385,6 +388,7 @@ def two_folders():
             ti.forget(d, folder)  # what an interrupted run may have left
         prefix = Prefix(d)
         by = Bystanders(d, prefix)
+        ti.wine("wineboot", "-r")  # as in installed_among_bystanders
         before = prefix.snapshot()
         install(f, d, first)
         install(f, d, second)
