@@ -44,6 +44,18 @@ bool StartCopy(const char* folder, const char* copy, const Text& arguments, HAND
     return ok;
 }
 
+// A program's file stays locked a moment after the program has ended, and a
+// virus scanner may look at it a moment longer: tried for five seconds.
+bool DeleteWithin5s(const char* path) {
+    for (int tries = 0; tries < 50; ++tries, Sleep(100))
+        if (DeleteFileA(path) || GetLastError() == ERROR_FILE_NOT_FOUND) return true;
+    return false;
+}
+
+void DeleteSoon(const char* path) {
+    if (!DeleteWithin5s(path)) MoveFileExA(path, nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
+}
+
 }  // namespace
 
 bool RunCopy(const Text& self, const Text& arguments, DWORD& code) {
@@ -75,8 +87,11 @@ bool RunCopy(const Text& self, const Text& arguments, DWORD& code) {
         if (!Log.IsOpen() && !log.empty()) Log.OpenFile(log, ignored);
         Log.Failed("run from a copy", copy[0] ? copy : "%TEMP%", error);
     }
-    DeleteFileA(copy);
-    RemoveDirectoryA(folder);
+    // The copy's file may stay locked a moment after its process has ended:
+    // what cannot be deleted by then goes at the next restart.
+    DeleteSoon(copy);
+    if (!RemoveDirectoryA(folder) && GetFileAttributesA(folder) != INVALID_FILE_ATTRIBUTES)
+        MoveFileExA(folder, nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
     return ok;
 }
 
@@ -109,14 +124,12 @@ void Original::HandOver(DWORD code) {
 
 bool Original::Remove() {
     WaitForSingleObject(process_, 60000);
-    // A virus scanner may look at the file a moment longer, and an
-    // uninstaller that started the original for the rights it lacked runs
-    // from the same file until just after the original has ended.
-    for (int tries = 0; tries < 50; ++tries, Sleep(100))
-        if (DeleteFileA(path_.c_str())) {
-            Log.Write("remove uninstaller", path_);
-            return true;
-        }
+    // An uninstaller that started the original for the rights that it
+    // lacked runs from the same file until just after the original ends.
+    if (DeleteWithin5s(path_.c_str())) {
+        Log.Write("remove uninstaller", path_);
+        return true;
+    }
     Log.Failed("remove uninstaller", path_, GetLastError());
     return false;
 }

@@ -9,6 +9,7 @@ program's entry) and compares the prefix's folders, registry and shortcuts
 with what they were before the install.
 """
 import os
+import time
 import shutil
 import sys
 
@@ -153,6 +154,9 @@ def installed_among_bystanders(f, d, folder):
     ti.forget(d, folder)  # what an interrupted run may have left
     prefix = Prefix(d)
     by = Bystanders(d, prefix)
+    # What earlier runs left for the next start of Windows goes first, so
+    # that the restart after the removal takes only what the removal left.
+    ti.wine("wineboot", "-r")
     before = prefix.snapshot()
     install(f, d, folder)
     return prefix, by, before
@@ -161,6 +165,7 @@ def installed_among_bystanders(f, d, folder):
 def as_before(f, prefix, before, by):
     """The prefix's files and registry as in the snapshot `before`, once
     Windows has started again; the bystanders still there, then removed."""
+    prefix.d.waitnoprocess(ti.UNINSTALLER_NAME)
     restart(f, prefix.temp)
     after = prefix.snapshot()
     f.check("files as before", changes(before[0], after[0]), [])
@@ -189,7 +194,15 @@ def restart(f, temp):
         rest = path[len(private):].split("\\")
         return path.startswith(private) and rest[1:] in ([], [ti.UNINSTALLER_NAME])
     f.check("left for the next start: the copies in %TEMP%", [p for p in pending_deletions() if not is_copy(p)], [])
-    ti.wine("wineboot", "-r")
+    # A copy that ends while Windows starts again keeps its file: the next
+    # start takes what is still left for it. Each copy's folder is gone then.
+    copies = os.path.dirname(ti.host(private + "x"))
+    for _ in range(5):
+        ti.wine("wineboot", "-r")
+        left = [n for n in os.listdir(copies) if n.startswith("TarviX-uninstall-")]
+        if not left:
+            break
+        time.sleep(1)
 
 
 class Bystanders:
@@ -377,6 +390,7 @@ def two_folders():
             ti.forget(d, folder)  # what an interrupted run may have left
         prefix = Prefix(d)
         by = Bystanders(d, prefix)
+        ti.wine("wineboot", "-r")  # as in installed_among_bystanders
         before = prefix.snapshot()
         install(f, d, first)
         install(f, d, second)
