@@ -65,17 +65,21 @@ def reg_values(key):
     return found
 
 
-def entries_of(root, folder):
+def reg_entries(root):
     """{key: values} of the entries in a list of installed programs ("HKLM"
-    or "HKCU") whose InstallLocation is `folder`."""
+    or "HKCU")."""
     found = {}
     for line in reg_lines(root + "\\" + UNINSTALL):
         if line.startswith("HKEY_") and line.count("\\") == UNINSTALL.count("\\") + 2:
             key = line.rsplit("\\", 1)[1]
-            values = reg_values(root + "\\" + UNINSTALL + "\\" + key)
-            if values.get("InstallLocation") == folder:
-                found[key] = values
+            found[key] = reg_values(root + "\\" + UNINSTALL + "\\" + key)
     return found
+
+
+def entries_of(root, folder):
+    """{key: values} of the entries in a list of installed programs whose
+    InstallLocation is `folder`."""
+    return {key: values for key, values in reg_entries(root).items() if values.get("InstallLocation") == folder}
 
 
 def machine_folder(name):
@@ -375,7 +379,9 @@ def user():
     installer: the default folder below the user's local application data,
     the user's entry, value and shortcuts, nothing of the machine's; /ALLUSERS
     into that folder, named with a variable, is refused; the window offers
-    the folder. The manifest's entry is the one written. The quiet removal leaves the prefix as it was."""
+    the folder; the folder written in other letters keeps the entry's key.
+    The manifest's entry is the one written. The quiet removal leaves the
+    prefix as it was."""
     f = wdrive.Failures()
     ti.remove(BASE)
     os.makedirs(ti.host(BASE))
@@ -409,6 +415,14 @@ def user():
                                      "installation, or choose another folder." % folder)])
         f.check("/ALLUSERS: nothing changed", places.snapshot(), installed)
         window_starts_in(f, d, folder, "deploy-user-folder")
+
+        # The default folder however its name is written keeps the one key.
+        f.check("the folder in other letters: exit code",
+                tu.run(d, "/VERYSILENT", "/SUPPRESSMSGBOXES", "/NOICONS", "/DIR=%LOCALAPPDATA%\\PROGRAMS\\movra\\Calvora"),
+                0)
+        f.check("the folder in other letters: its entry", [k for k, v in reg_entries("HKCU").items()
+                                                             if v.get("InstallLocation", "").lower() == folder.lower()],
+                [key])
 
         f.check("uninstall log: the entry", ("remove entry", "HKCU\\%s\\%s" % (UNINSTALL, key), "ok")
                 in uninstall(f, d, entry, log), True)
