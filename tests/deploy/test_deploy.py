@@ -450,6 +450,22 @@ REFUSED = [
 ]
 
 
+def run_below_volatile(f, d, key, folder, log):
+    """An installation for every user into `folder` while the machine's
+    `key` is volatile, so that no key can be made below it: its exit code.
+    The key and what it held (a new prefix has some of its own) are put
+    back."""
+    saved = os.path.join(HERE, "volatile.reg")
+    kept = ti.wine("reg", "export", key, "Z:" + saved.replace("/", "\\"), "/y")[0] == 0
+    d.regvolatile(key)
+    code = tu.run(d, "/VERYSILENT", "/SUPPRESSMSGBOXES", "/ALLUSERS", "/NOICONS", "/DIR=" + folder, "/LOG=" + log)
+    d.regdelete(key)
+    if kept:
+        f.check(key + " put back", ti.wine("reg", "import", "Z:" + saved.replace("/", "\\"))[0], 0)
+        os.remove(saved)
+    return code
+
+
 def never_made():
     """Where a refused line would have written: the folder it names, and
     the folders its relative forms mean (the current one, drive C's
@@ -464,7 +480,9 @@ def lines():
     without writing anything; the uninstaller likewise. /DIR with variables
     installs where they point, and a share is taken as a full path (here
     there is none: exit code 4). The machine's value that cannot be written
-    fails the run for every user."""
+    fails the run for every user, and so does the machine's entry, after
+    which the machine's value and the Active Setup component are taken back
+    with the user's value."""
     f = wdrive.Failures()
     ti.remove(BASE)
     os.makedirs(ti.host(BASE))
@@ -507,17 +525,10 @@ def lines():
         f.check("variables: the entry's folder", len(ti.entries_of(folder)), 1)
         ti.forget(d, folder)
 
-        # The machine's value that cannot be written: no key can be made below
-        # a volatile one. The run fails as any registry write does. The key
-        # and what a new prefix has below it are put back.
-        folder, saved = BASE + "\\volatile", os.path.join(HERE, "borland.reg")
-        kept = ti.wine("reg", "export", "HKLM\\SOFTWARE\\Borland", "Z:" + saved.replace("/", "\\"), "/y")[0] == 0
-        d.regvolatile("HKLM\\SOFTWARE\\Borland")
-        code = tu.run(d, "/VERYSILENT", "/SUPPRESSMSGBOXES", "/ALLUSERS", "/NOICONS", "/DIR=" + folder, "/LOG=" + log)
-        d.regdelete("HKLM\\SOFTWARE\\Borland")
-        if kept:
-            f.check("HKLM\\SOFTWARE\\Borland put back", ti.wine("reg", "import", "Z:" + saved.replace("/", "\\"))[0], 0)
-            os.remove(saved)
+        # The machine's value that cannot be written. The run fails as any
+        # registry write does.
+        folder = BASE + "\\volatile"
+        code = run_below_volatile(f, d, "HKLM\\SOFTWARE\\Borland", folder, log)
         # Taken back whole: the installing user's value too, the files and
         # the folder that the run made.
         f.check("machine's value fails: the user's value", d.regvalue(ti.LOCALES, ti.value_name(folder)), None)
@@ -535,6 +546,26 @@ def lines():
                  ("Undo", "HKEY_CURRENT_USER\\%s value %s" % (ti.LOCALES, name), "removed"),
                  ("Result", folder, "Errors encountered during creating registry keys.")])
         f.check("machine's value fails: no entry", entries_of("HKLM", folder), {})
+
+        # The machine's entry that cannot be written, the list volatile: what
+        # the run wrote for every user before it goes again.
+        folder = BASE + "\\entry"
+        code = run_below_volatile(f, d, "HKLM\\" + UNINSTALL, folder, log)
+        f.check("machine's entry fails: exit code", code, 4)
+        steps = tu.reasons(log_steps(f, log))
+        name = ti.value_name(folder)
+        component = next((s[1] for s in steps if s[0] == "Write Active Setup component"), "no component written")
+        f.check("machine's entry fails: taken back",
+                [s for s in steps if s[0] == "Undo" and s[1].endswith(" value " + name)] +
+                [s for s in steps if s[0] == "Undo" and s[1] == component] + steps[-2:-1],
+                [("Undo", "HKEY_LOCAL_MACHINE\\%s value %s" % (ti.LOCALES, name), "removed"),
+                 ("Undo", "HKEY_CURRENT_USER\\%s value %s" % (ti.LOCALES, name), "removed"),
+                 ("Undo", component, "key removed"),
+                 ("Result", folder, "Errors encountered during creating registry keys.")])
+        f.check("machine's entry fails: nothing left of it",
+                (reg_values(component.replace("HKEY_LOCAL_MACHINE", "HKLM")),
+                 (reg_values(LOCALES_KEY) or {}).get(name), d.regvalue(ti.LOCALES, name), os.path.exists(ti.host(folder))),
+                (None, None, None, False))
 
         share = "\\\\deploy-server\\share\\TarviX"
         f.check("a share: exit code", tu.run(d, "/VERYSILENT", "/SUPPRESSMSGBOXES", "/DIR=" + share, "/LOG=" + log), 4)
