@@ -13,5 +13,22 @@ target_compile_options(installer_flags INTERFACE
   # destructor is one function that every source file shares, not a copy
   # private to each.
   -fomit-frame-pointer -fno-inline-functions-called-once -fno-declone-ctor-dtor
-  -Wframe-larger-than=4000)
-target_link_options(installer_flags INTERFACE -static -Wl,--gc-sections)
+  -Wframe-larger-than=4000
+  # Each object carries the compiler's intermediate code beside its machine
+  # code: the two programs are optimised whole at their link (below), any
+  # other program links the machine code as it is.
+  -flto -ffat-lto-objects)
+# Any other program that links them takes their machine code: the linker's
+# plug-in would take the intermediate code instead.
+target_link_options(installer_flags INTERFACE -static -Wl,--gc-sections
+  $<$<NOT:$<BOOL:$<TARGET_PROPERTY:WHOLE_PROGRAM>>>:-fno-use-linker-plugin>)
+
+# setup.exe and the uninstaller optimised as one unit at their link: calls
+# across source files inlined or dropped, and the glue of their arguments
+# with them. The link compiles again, with the options above.
+function(optimise_whole_program target)
+  set_target_properties(${target} PROPERTIES WHOLE_PROGRAM ON)
+  target_link_options(${target} PRIVATE -flto=1 -flto-partition=one -Os -fno-exceptions -fno-rtti
+    -fno-asynchronous-unwind-tables -fomit-frame-pointer -fno-inline-functions-called-once
+    -mno-accumulate-outgoing-args -mno-stack-arg-probe -mpreferred-stack-boundary=2)
+endfunction()
