@@ -7,67 +7,37 @@ namespace {
 const char StagedSuffix[] = "~new";
 const char AsideSuffix[] = "~old";
 
-// Four bytes at a time: every byte of every file written is read back and
-// compared, and a byte at a time this took a tenth of an unattended run.
-bool SameBytes(const BYTE* a, const BYTE* b, DWORD n) {
-    DWORD i = 0;
-    for (; i + 4 <= n; i += 4) {
-        DWORD x, y;
-        CopyMemory(&x, a + i, 4);
-        CopyMemory(&y, b + i, 4);
-        if (x != y) return false;
-    }
-    for (; i < n; ++i)
-        if (a[i] != b[i]) return false;
-    return true;
-}
-
-// Reads the file from its start and compares it with `size` bytes of `data`;
-// the file must end there.
-bool HoldsExactly(HANDLE file, const BYTE* data, DWORD size) {
-    if (SetFilePointer(file, 0, nullptr, FILE_BEGIN) != 0) return false;
-    const DWORD chunk = 64 * 1024;
-    BYTE* buffer = static_cast<BYTE*>(HeapResize(nullptr, chunk));
-    bool same = true;
-    for (DWORD done = 0; same;) {
-        DWORD got = 0;
-        same = ReadFile(file, buffer, chunk, &got, nullptr) && got <= size - done &&
-               SameBytes(buffer, data + done, got);
-        if (got == 0) {
-            same = same && done == size;
-            break;
-        }
-        done += got;
-    }
-    HeapFree(GetProcessHeap(), 0, buffer);
-    return same;
-}
-
-// A full disk can report success having written less (Wine does), and a
-// file system may lose what it took: the count written and the bytes read
-// back decide.
-bool WriteChecked(const Text& path, const void* data, DWORD size) {
-    FileHandle file(CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                          FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.IsOpen()) return false;
+// A full disk can report success having written less (Wine does): the
+// count written decides. Reading the bytes back would come from the cache
+// and show nothing that the write did not. A file that replaces a working
+// one is flushed to the disk before its name moves (`flush`), so that a
+// crash leaves one of the two whole; one written where none was needs no
+// flush: a crash leaves an incomplete new installation at worst, which the
+// next run clears.
+bool WriteStaged(const Text& path, const void* data, DWORD size, bool flush) {
+    FileHandle file(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                                nullptr));
     DWORD written = 0;
-    return WriteFile(file.Get(), data, size, &written, nullptr) && written == size &&
-           FlushFileBuffers(file.Get()) && HoldsExactly(file.Get(), static_cast<const BYTE*>(data), size);
+    return file.IsOpen() && WriteFile(file.Get(), data, size, &written, nullptr) && written == size &&
+           (!flush || FlushFileBuffers(file.Get()));
 }
 
-// `path` with its file name as the folder holds it, whose letter case may
-// differ from the one asked for.
-Text AsStored(const Text& path) {
-    WIN32_FIND_DATAA found;
-    const HANDLE find = FindFirstFileA(path.c_str(), &found);
-    if (find == INVALID_HANDLE_VALUE) return path;
-    FindClose(find);
-    // The stored name differs from the asked one in letter case at most, so
-    // it is as long; a name from a short (8.3) alias is not.
-    const unsigned length = lstrlenA(found.cFileName);
-    if (length >= path.size() || (path[path.size() - length - 1] != '\\' && path[path.size() - length - 1] != ':'))
-        return path;
-    return path.Left(path.size() - length) + found.cFileName;
+// A file that the caller wrote, flushed as WriteStaged does.
+bool Flush(const Text& path) {
+    FileHandle file(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                                nullptr));
+    return file.IsOpen() && FlushFileBuffers(file.Get());
+}
+
+// Whether placing a staged file replaces one that is there now.
+bool Replaces(const Text& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+// Where the file name of `path` begins.
+unsigned NameStart(const Text& path) {
+    unsigned start = 0;
+    for (unsigned i = 0; i < path.size(); ++i)
+        if (path[i] == '\\' || path[i] == ':') start = i + 1;
+    return start;
 }
 
 Text Staged(const Text& path) { return path + StagedSuffix; }
@@ -81,26 +51,63 @@ FolderChanges::~FolderChanges() {
     for (unsigned i = 0; i < staged_.Count(); ++i) DeleteFileA(Staged(staged_[i]).c_str());
 }
 
+// The file names of the folder of `path`, as it holds them. Listed once
+// for all the files of a folder: asking the file system for one name costs
+// about as much as the whole listing.
+const char* FolderChanges::Listed(const Text& path) {
+    const unsigned start = NameStart(path);
+    const Text folder = path.Left(start);
+    if (!listed_ || !(listedFolder_ == folder.c_str())) {
+        listedFolder_ = folder;
+        listing_.Clear();
+        listed_ = true;
+        WIN32_FIND_DATAA found;
+        const HANDLE find = FindFirstFileA((folder + "*").c_str(), &found);
+        if (find != INVALID_HANDLE_VALUE) {
+            do listing_.Add(found.cFileName);
+            while (FindNextFileA(find, &found));
+            FindClose(find);
+        }
+    }
+    for (unsigned i = 0; i < listing_.Count(); ++i)
+        if (lstrcmpiA(listing_[i].c_str(), path.c_str() + start) == 0) return listing_[i].c_str();
+    return nullptr;
+}
+
+// `path` with its file name as the folder holds it, whose letter case may
+// differ from the one asked for.
+Text FolderChanges::AsStored(const Text& path) {
+    const char* stored = Listed(path);
+    return stored ? path.Left(NameStart(path)) + stored : path;
+}
+
 void FolderChanges::ClearLeftOvers(const TextList& names) {
     touched_.Clear();
+    listed_ = false;
     for (unsigned i = 0; i < names.Count(); ++i) {
-        touched_.Add(names[i]);
-        if (DeleteFileA(Staged(names[i]).c_str())) Log.Write("Remove left-over", Staged(names[i]));
-        // A rename never replaces a file: one that is there stays.
+        if (Listed(Staged(names[i])) && DeleteFileA(Staged(names[i]).c_str()))
+            Log.Write("Remove left-over", Staged(names[i]));
+        if (!Listed(Aside(names[i]))) continue;
+        // A rename never replaces a file: one that is there stays, and its
+        // left-over goes once the changes are kept.
         if (MoveFileA(Aside(names[i]).c_str(), names[i].c_str()))
             Log.Write("Restore left-over", Aside(names[i]) + " -> " + names[i]);
+        else
+            touched_.Add(names[i]);
     }
+    listed_ = false;
 }
 
 bool FolderChanges::Stage(const Text& path, const void* data, DWORD size) {
-    return Adopt(path, WriteChecked(Staged(path), data, size));
+    return Adopt(path, WriteStaged(Staged(path), data, size, Replaces(path)));
 }
 
 Text FolderChanges::StagedPath(const Text& path) const { return Staged(path); }
 
 bool FolderChanges::Adopt(const Text& path, bool written) {
-    const DWORD code = written ? ERROR_SUCCESS : GetLastError();
     const Text staged = Staged(path);
+    written = written && (!Replaces(path) || Flush(staged));
+    const DWORD code = written ? ERROR_SUCCESS : GetLastError();
     if (written) {
         staged_.Add(path);
         Log.Write("Write file", staged);
@@ -135,6 +142,7 @@ FolderChanges::Outcome FolderChanges::Commit() {
 }
 
 FolderChanges::Outcome FolderChanges::Apply() {
+    listed_ = false;
     for (unsigned i = 0; i < staged_.Count(); ++i)
         if (!Place(staged_[i])) {
             Undo();

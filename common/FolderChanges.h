@@ -3,7 +3,8 @@
 // it was.
 //
 // New files are first staged: written completely beside their final names
-// under a temporary name (the final name followed by "~new") and read back.
+// under a temporary name (the final name followed by "~new"), and flushed to
+// the disk when they are to replace a file.
 // Commit then carries out, in this order, every placement (a staged file
 // moved to its final name), every removal and every rename. A file that a
 // placement replaces or that a removal takes away is only moved aside, to its
@@ -40,8 +41,8 @@ public:
     // The full paths of every file that the changes may touch: their
     // left-overs are cleared now and, once the changes are kept, again.
     void ClearLeftOvers(const TextList& names);
-    // Writes `size` bytes under the staged name of `path` and checks that the
-    // file holds exactly them. False, with nothing left behind, otherwise.
+    // Writes `size` bytes under the staged name of `path`, all of them. False,
+    // with nothing left behind, otherwise.
     bool Stage(const Text& path, const void* data, DWORD size);
     // The staged name of `path`, for a file that the caller writes itself.
     Text StagedPath(const Text& path) const;
@@ -71,11 +72,19 @@ public:
     void Undo();
 
 private:
+    const char* Listed(const Text& path);
+    Text AsStored(const Text& path);
     bool Place(const Text& path);
     bool MoveAside(const Text& path);
     bool Move(const Text& from, const Text& to, DWORD flags);
 
+    // touched_: the files whose left-over from a killed run could not be
+    // given back its name.
     TextList staged_, removals_, renamedFrom_, renamedTo_, touched_;
+    // The names in one folder, as the file system holds them.
+    Text listedFolder_;
+    TextList listing_;
+    bool listed_ = false;
     // Every move that the commit made, for undoing it, and the files moved
     // aside, to delete once all has succeeded.
     TextList movedFrom_, movedTo_, aside_;
