@@ -35,10 +35,13 @@ void FolderIdentity(const char* folder, wchar_t* identity) {
         !full[0])
         return;
     // The part that exists takes its long form; the rest, which has no
-    // other, follows as it stands.
+    // other, follows as it stands. That part is found by its attributes:
+    // the long form of a path looks at every folder on it, once for each
+    // part that is cut off.
     lstrcpyW(wide, full);
     for (;;) {
-        const DWORD length = GetLongPathNameW(wide, identity, MAX_PATH);
+        const DWORD length =
+            GetFileAttributesW(wide) != INVALID_FILE_ATTRIBUTES ? GetLongPathNameW(wide, identity, MAX_PATH) : 0;
         if (length && length + lstrlenW(full + cut) < MAX_PATH) {
             lstrcatW(identity, full + cut);
             break;
