@@ -1,8 +1,8 @@
 #include "InstallRecord.h"
+#include "Crc32.h"
 #include "Manifest.h"
 #include "MyTools.h"
 
-extern "C" DWORD WINAPI RtlComputeCrc32(DWORD initial, const BYTE* data, INT length);
 
 const char UninstallerName[] = "\\TarviX-NL-uninstall.exe";
 const char RecordName[] = "\\TarviX-NL-uninstall.dat";
@@ -21,7 +21,7 @@ const char EndKind[] = "end\t";
 const char FirstKind[] = "version\t";
 
 DWORD Crc(const char* bytes, unsigned size) {
-    return RtlComputeCrc32(0, reinterpret_cast<const BYTE*>(bytes), static_cast<INT>(size));
+    return Crc32(bytes, size);
 }
 
 bool BeginsWith(const char* text, unsigned size, const char* start) {
@@ -118,7 +118,7 @@ bool FileChecksum(const Text& path, DWORD& size, DWORD& crc) {
     if (!mapping.IsOpen()) return false;
     View bytes(MapViewOfFile(mapping.Get(), FILE_MAP_READ, 0, 0, 0));
     if (!bytes.Get()) return false;
-    crc = RtlComputeCrc32(0, bytes.Get(), static_cast<INT>(size));
+    crc = Crc32(bytes.Get(), size);
     return true;
 }
 

@@ -20,7 +20,7 @@ set(payload_tool ${CMAKE_BINARY_DIR}/tools/payload-rc)
 add_custom_command(OUTPUT ${payload_tool}
   COMMAND ${HOST_CXX} -std=c++17 -O2 -Wall -Wextra -I${CMAKE_SOURCE_DIR}/common
           -o ${payload_tool} ${CMAKE_SOURCE_DIR}/tools/payload-rc.cpp
-  DEPENDS ${CMAKE_SOURCE_DIR}/tools/payload-rc.cpp ${CMAKE_SOURCE_DIR}/common/Manifest.h
+  DEPENDS ${CMAKE_SOURCE_DIR}/tools/payload-rc.cpp ${CMAKE_SOURCE_DIR}/common/Manifest.h ${CMAKE_SOURCE_DIR}/common/Crc32.h
   COMMENT "Building the host tool payload-rc")
 
 set(payload_manifest ${CMAKE_CURRENT_LIST_DIR}/payload/file.lst)

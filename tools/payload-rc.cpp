@@ -22,6 +22,7 @@
 //       the file that it embeds, and the name of the file that the log gives
 //       for it), each NAME TAB SIZE TAB CRC-32 TAB LABEL, the two numbers as
 //       eight hex digits, CR LF at its end.
+#include "Crc32.h"
 #include "Manifest.h"
 
 #include <cstdint>
@@ -191,17 +192,6 @@ void WriteStandIns(const fs::path& manifest, const fs::path& dir, bool earlier) 
     WriteBytes(dir / "standins.stamp", "");
 }
 
-// The CRC-32 of ISO 3309 and zlib, which Windows computes as
-// RtlComputeCrc32(0, ...).
-std::uint32_t Crc32(const std::string& bytes) {
-    std::uint32_t crc = 0xFFFFFFFFu;
-    for (unsigned char c : bytes) {
-        crc ^= c;
-        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
-
 // A resource that setup carries outside the payload, checked with it.
 struct Carried {
     std::string name;
@@ -218,7 +208,8 @@ struct RcRequest {
 std::string SumLine(const std::string& name, const fs::path& file, const std::string& label) {
     const std::string bytes = ReadBytes(file);
     char numbers[24];
-    std::snprintf(numbers, sizeof numbers, "%08X\t%08X", static_cast<unsigned>(bytes.size()), Crc32(bytes));
+    std::snprintf(numbers, sizeof numbers, "%08X\t%08X", static_cast<unsigned>(bytes.size()),
+                  Crc32(bytes.data(), bytes.size()));
     return name + "\t" + numbers + "\t" + label + "\r\n";
 }
 

@@ -1,10 +1,10 @@
 #include "engine/Integrity.h"
+#include "Crc32.h"
 #include "InstallLog.h"
 #include "InstallRecord.h"
 #include "MyTools.h"
 #include "RunMode.h"
 
-extern "C" DWORD WINAPI RtlComputeCrc32(DWORD initial, const BYTE* data, INT length);
 
 namespace {
 
@@ -36,7 +36,7 @@ bool IsAsBuilt(const Recorded& sum) {
         Log.Write("Check file", sum.file, (Text("damaged: it is missing. ") + Damaged).c_str());
         return false;
     }
-    const DWORD crc = RtlComputeCrc32(0, static_cast<const BYTE*>(data), static_cast<INT>(size));
+    const DWORD crc = Crc32(data, size);
     if (size == sum.size && crc == sum.crc) return true;
     char found[96];
     if (size != sum.size)

@@ -1,5 +1,6 @@
 #include "engine/Registration.h"
 #include "Compressed.h"
+#include "Crc32.h"
 #include "DottedVersion.h"
 #include "FolderChanges.h"
 #include "FolderNames.h"
@@ -13,7 +14,6 @@
 #include "engine/RegistryChanges.h"
 #include "engine/RunScope.h"
 
-extern "C" DWORD WINAPI RtlComputeCrc32(DWORD initial, const BYTE* data, INT length);
 
 const char EntryDisplayName[] = "TarviX Dutch edition (NL)";
 const char EntryPublisher[] = "Movra";
@@ -203,7 +203,7 @@ Text EntryKey(const Text& folder) {
     wchar_t identity[MAX_PATH];
     FolderIdentity(folder.c_str(), identity);
     return Text(ProductKey) + " " +
-           Hex(RtlComputeCrc32(0, reinterpret_cast<const BYTE*>(identity), lstrlenW(identity) * sizeof(wchar_t)));
+           Hex(Crc32(identity, lstrlenW(identity) * sizeof(wchar_t)));
 }
 
 Text InstalledVersion(const Text& folder) {

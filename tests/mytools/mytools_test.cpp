@@ -2,7 +2,8 @@
 // line reader, the writing of one resource against resources of this
 // program's own (mytools_test.rc), the folder changes that take effect
 // together or not at all, the test for files in use, and the install
-// record's helpers. Whole extractions are the extract_probe cases.
+// record's helpers and its checksum. Whole extractions are the extract_probe
+// cases.
 #define DOCTEST_CONFIG_IMPLEMENT_WITH_MAIN
 #include <doctest.h>
 
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "Crc32.h"
 #include "DottedVersion.h"
 #include "FolderNames.h"
 #include "MyTools.h"
@@ -598,4 +600,19 @@ TEST_CASE("SameFolder: one folder whatever way its name is written, its short na
     }
     SetCurrentDirectoryA(cwd);
     testfiles::Remove(parent);
+}
+
+extern "C" DWORD WINAPI RtlComputeCrc32(DWORD initial, const BYTE* data, INT length);
+
+TEST_CASE("Crc32: the system's CRC-32 for every length, start and continuation") {
+    unsigned char bytes[96];
+    for (unsigned i = 0; i < sizeof bytes; ++i) bytes[i] = static_cast<unsigned char>(i * 151 + 7);
+    CHECK(Crc32("123456789", 9) == 0xCBF43926u);  // the check value of the standard
+    for (unsigned start = 0; start < 8; ++start)
+        for (unsigned length = 0; start + length <= sizeof bytes; ++length) {
+            CAPTURE(start);
+            CAPTURE(length);
+            CHECK(Crc32(bytes + start, length) == RtlComputeCrc32(0, bytes + start, length));
+            CHECK(Crc32(bytes + start, length, 0x12345678u) == RtlComputeCrc32(0x12345678u, bytes + start, length));
+        }
 }
