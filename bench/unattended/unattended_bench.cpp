@@ -89,6 +89,81 @@ void ForgetInstallations() {
     }
 }
 
+// Where setup.exe's own time goes: the steps of its log, each line written
+// when its step has ended, grouped. What stays buys safety; the lines say what.
+struct Phase {
+    const char* name;
+    const char* why;
+};
+const Phase kPhases[] = {
+    {"integrity check", "size and CRC-32 of every file that setup carries, before anything is written: "
+                        "a damaged setup.exe changes nothing"},
+    {"payload files", "written under their staged names, whole (the count written decides); not flushed in a "
+                      "new folder, not read back"},
+    {"uninstaller and record", "decompressed and written, so that the installation can be removed"},
+    {"placing", "each staged file moved to its name: the installation appears whole or not at all"},
+    {"registry", "the Locales value and the entry in the list of installed programs"},
+    {"folder", "an earlier installation looked for (its version, files in use), the folder made"},
+    {"other steps", "the log's header, the scope, the manifest, the end"},
+};
+
+int PhaseOf(const std::string& step, const std::string& what) {
+    if (step == "Check setup") return 0;
+    if (step == "Write file") return what.find("-uninstall.") != std::string::npos ? 2 : 1;
+    if (step == "Move file") return 3;
+    if (step.compare(0, 6, "Write ") == 0) return 4;
+    if (step == "Create folder" || step == "Target folder") return 5;
+    return 6;
+}
+
+// Milliseconds of the day of a log line's time, "YYYY-MM-DDTHH:MM:SS.mmm".
+double LineTime(const std::string& line) {
+    if (line.size() < 23) return -1;
+    return ((std::atoi(line.c_str() + 11) * 60 + std::atoi(line.c_str() + 14)) * 60 + std::atoi(line.c_str() + 17)) *
+               1000.0 + std::atoi(line.c_str() + 20);
+}
+
+// Each phase's time in one run's log; false when it cannot be read.
+bool PhaseTimes(const std::string& log, std::vector<double>& times) {
+    times.assign(sizeof kPhases / sizeof kPhases[0], 0);
+    FILE* file = std::fopen(log.c_str(), "rb");
+    if (!file) return false;
+    char buffer[4096];
+    double previous = -1;
+    while (std::fgets(buffer, sizeof buffer, file)) {
+        const std::string line(buffer);
+        const size_t a = line.find('\t'), b = line.find('\t', a + 1), c = line.find('\t', b + 1);
+        const double t = LineTime(line);
+        if (a == std::string::npos || b == std::string::npos || t < 0) continue;
+        if (previous >= 0) times[PhaseOf(line.substr(a + 1, b - a - 1), line.substr(b + 1, c - b - 1))] += t - previous;
+        previous = t;
+    }
+    std::fclose(file);
+    return previous >= 0;
+}
+
+// Rounds of their own, with /LOG, apart from the timed ones: writing the log
+// costs time of its own.
+void PrintPhases(const std::string& setup, int rounds) {
+    std::vector<std::vector<double>> byPhase(sizeof kPhases / sizeof kPhases[0]);
+    for (int i = 0; i < rounds; ++i) {
+        const std::string folder = std::string(kBase) + "\\phases" + std::to_string(i);
+        const std::string log = std::string(kBase) + "\\phases.log";
+        DeleteFileA(log.c_str());
+        std::vector<double> times;
+        const bool ok = WholeProcess(setup, "/VERYSILENT /SUPPRESSMSGBOXES /NOICONS /LOG=" + log + " /DIR=" + folder) >= 0 &&
+                        PhaseTimes(log, times);
+        RemoveFolder(folder);
+        ForgetInstallations();
+        DeleteFileA(log.c_str());
+        if (!ok) return;
+        for (size_t p = 0; p < times.size(); ++p) byPhase[p].push_back(times[p]);
+    }
+    std::printf("where setup.exe's own time goes, from its log's times (median of %d runs with /LOG):\n", rounds);
+    for (size_t p = 0; p < byPhase.size(); ++p)
+        std::printf("  %7.1f ms  %-24s %s\n", bench::Median(byPhase[p]), kPhases[p].name, kPhases[p].why);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -103,7 +178,9 @@ int main(int argc, char** argv) {
     auto runSetup = [&](int round) {
         const std::string folder = std::string(kBase) + "\\setup" + std::to_string(round);
         const double t = WholeProcess(setup, "/VERYSILENT /SUPPRESSMSGBOXES /NOICONS /DIR=" + folder);
+        // Each round is a first installation: no earlier one to look at.
         RemoveFolder(folder);
+        ForgetInstallations();
         return t;
     };
     auto runCopy = [&](int round) {
@@ -122,9 +199,9 @@ int main(int argc, char** argv) {
         copyTimes.push_back(c);
         emptyTimes.push_back(e);
     }
-    ForgetInstallations();
-    RemoveDirectoryA(kBase);
     if (!ok) {
+        ForgetInstallations();
+        RemoveDirectoryA(kBase);
         std::printf("unattended: a run failed, no figure\n");
         return 1;
     }
@@ -138,5 +215,8 @@ int main(int argc, char** argv) {
     std::printf("unattended ratio, the work beyond starting a process: (%.1f - %.1f) / (%.1f - %.1f) = %.2f "
                 "(goal: at most 2.0) %s\n",
                 s, e, c, e, (s - e) / (c - e), s - e <= 2.0 * (c - e) ? "met" : "MISSED");
+    PrintPhases(setup, 5);
+    ForgetInstallations();
+    RemoveDirectoryA(kBase);
     return 0;
 }
