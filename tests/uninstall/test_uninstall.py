@@ -9,6 +9,7 @@ program's entry) and compares the prefix's folders, registry and shortcuts
 with what they were before the install.
 """
 import os
+import pwd
 import time
 import shutil
 import sys
@@ -186,13 +187,18 @@ def pending_deletions():
 
 def restart(f, temp):
     """What the removals left for the next start of Windows, checked: only
-    the uninstaller's copies, each with its private folder in `temp`; then
-    Windows started again, which deletes them."""
+    the uninstaller's copies, each with its private folder in `temp` or, for
+    the cases that run beside this one in the same prefix, in the prefix's
+    own %TEMP%; then Windows started again, which deletes them."""
     private = temp + "\\TarviX-uninstall-"
+    shared = "C:\\users\\%s\\Temp\\TarviX-uninstall-" % pwd.getpwuid(os.getuid()).pw_name
 
     def is_copy(path):
-        rest = path[len(private):].split("\\")
-        return path.startswith(private) and rest[1:] in ([], [ti.UNINSTALLER_NAME])
+        for start in (private, shared):
+            rest = path[len(start):].split("\\")
+            if path.lower().startswith(start.lower()) and rest[1:] in ([], [ti.UNINSTALLER_NAME]):
+                return True
+        return False
     f.check("left for the next start: the copies in %TEMP%", [p for p in pending_deletions() if not is_copy(p)], [])
     # A copy that ends while Windows starts again keeps its file: the next
     # start takes what is still left for it. Each copy's folder is gone then.
