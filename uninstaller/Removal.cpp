@@ -59,26 +59,6 @@ KeyFate RemoveKeyOf(const RegistryRoot& root, const char* below, const Text& nam
     return KeyRemoved;
 }
 
-// Whether `key` holds neither a value nor a key.
-bool IsEmptyKey(const RegistryRoot& root, const Text& key) {
-    RegKey opened;
-    DWORD keys = 1, values = 1;
-    return RegOpenKeyExA(root.root, key.c_str(), 0, KEY_QUERY_VALUE | root.view, opened.Out()) == ERROR_SUCCESS &&
-           RegQueryInfoKeyA(opened.Get(), nullptr, nullptr, nullptr, &keys, nullptr, nullptr, &values, nullptr,
-                            nullptr, nullptr, nullptr) == ERROR_SUCCESS &&
-           keys == 0 && values == 0;
-}
-
-// The key of a removed value goes when the removal left it empty, and so
-// does each key above it that this leaves empty, up to the first level
-// (SOFTWARE): a key that holds anything, anyone's, stays.
-void RemoveEmptyKeys(const RegistryRoot& root, Text key) {
-    for (int last; (last = LastDelimiter(key, "\\")) > 0 && IsEmptyKey(root, key); key = key.Left(last)) {
-        if (RegDeleteKeyExA(root.root, key.c_str(), root.view, 0) != ERROR_SUCCESS) return;
-        Log.Write("remove key", (Text(root.name) += "\\") + key, "empty");
-    }
-}
-
 }  // namespace
 
 Removal::Removal(const InstallRecord& record, const Text& folder) : record_(record), folder_(folder) {}
@@ -165,10 +145,7 @@ void Removal::RemoveValue(Outcome& outcome) {
         Text what(root.name);
         (((what += "\\") += v[0]) += "\\") += v[1];
         outcome.value = outcome.value || result == ERROR_SUCCESS;
-        if (result == ERROR_SUCCESS) {
-            Log.Write("remove value", what);
-            RemoveEmptyKeys(root, v[0]);
-        }
+        if (result == ERROR_SUCCESS) Log.Write("remove value", what);
         else if (result == ERROR_FILE_NOT_FOUND) Log.Write("remove value", what, "not there");
         else Failure(outcome, "remove value", what, static_cast<DWORD>(result));
     }

@@ -233,7 +233,7 @@ class Case:
     `folder`: the shortcut folders, the prefix as the case found it, and
     at the end, also when the case stops half-way, whatever such an
     installation leaves taken away (the machine's Locales key too, which the
-    uninstaller takes away only once it is empty)."""
+    uninstaller keeps, empty, as it keeps the user's)."""
 
     def __init__(self, d, scope, folder):
         self.d, self.scope, self.folder = d, scope, folder
@@ -272,8 +272,8 @@ class Case:
         ti.remove(getattr(self, "made", self.folder))
 
     def check_as_before(self, f):
-        """The prefix as the case found it, once the installation is removed:
-        the keys that it made are gone when it left them empty."""
+        """The prefix as the case found it, once the installation is removed."""
+        self.remove_keys_made()
         after = self.places.snapshot()
         f.check("files as before", tun.changes(dict.fromkeys(self.before[0]), dict.fromkeys(after[0])), [])
         for key, was, now in zip(KEYS, self.before[1], after[1]):
