@@ -114,9 +114,12 @@ void TForm2::InstallUnattended() {
 void TForm2::FormShow() { RG1Click(); }
 
 void TForm2::RG1Click() {
-    ClearLines(Form2_M1);
-    for (const char* line : Greeting) AddLine(Form2_M1, line);
-    AddLine(Form2_M1, (Text("versie ") + PayloadVersion + " Dutch (NL)").c_str());
+    // The greeting's lines in one text: the memo lays out all its lines
+    // again at each change of its text.
+    Text greeting;
+    for (const char* line : Greeting) (greeting += line) += "\r\n";
+    ((greeting += "versie ") += PayloadVersion) += " Dutch (NL)\r\n";
+    SetText(Form2_M1, greeting.c_str());
 
     for (const Caption& c : MainCaptions) SetText(c.control, c.text);
     Form3->SetCaption("Shorcut");
