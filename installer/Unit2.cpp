@@ -152,8 +152,7 @@ void TForm2::OnProgress(int done, int total) {
 // Four blank lines, then the line that says what is going on.
 void TForm2::ShowProgress(const char* line) {
     ClearLines(Form2_M1);
-    for (int i = 0; i < 4; ++i) AddLine(Form2_M1, " ");
-    AddLine(Form2_M1, line);
+    AddLines(Form2_M1, {" ", " ", " ", " ", line});
 }
 
 void TForm2::OnInstalled() {
@@ -172,8 +171,7 @@ void TForm2::OnFinished() {
 }
 
 void TForm2::OnFailed(const char* line) {
-    AddLine(Form2_M1, line);
-    AddLine(Form2_M1, "Setup failed.");
+    AddLines(Form2_M1, {line, "Setup failed."});
     SetEnabled(Form2_BtnDalej, false);
     SetEnabled(Form2_Button1, false);
     SetText(Form2_BtnKoniec, "Exit");

@@ -59,10 +59,9 @@ void TForm::SetItemText(WORD id, const char* text) {
 
 void TForm::ClearLines(WORD id) { SetItemText(id, ""); }
 
-void TForm::AddLine(WORD id, const char* line) {
+void TForm::AddLines(WORD id, std::initializer_list<const char*> lines) {
     Text text = GetText(id);
-    text += line;
-    text += "\r\n";
+    for (const char* line : lines) (text += line) += "\r\n";
     SetItemText(id, text.c_str());
 }
 

@@ -10,6 +10,7 @@
 // windows use and nothing more.
 #pragma once
 #include <windows.h>
+#include <initializer_list>
 #include "Text.h"
 #include "ui/Gauge.h"
 
@@ -141,9 +142,12 @@ public:
     void SetCaption(const char* text);  // the title bar
     Text GetText(WORD id) const;
     void SetText(WORD id, const char* text);
-    // A memo's lines: each added line ends with CR LF.
+    // A memo's lines: each added line ends with CR LF. Lines added together
+    // are one change of the memo's text, which lays out all its lines again
+    // at each change.
     void ClearLines(WORD id);
-    void AddLine(WORD id, const char* line);
+    void AddLine(WORD id, const char* line) { AddLines(id, {line}); }
+    void AddLines(WORD id, std::initializer_list<const char*> lines);
     bool Visible(WORD id) const;
     void SetVisible(WORD id, bool visible);  // docked siblings follow at once
     // A control that is hidden or disabled while it has the focus, or holds
