@@ -1,4 +1,5 @@
 #include "LicencjaTXnl.h"
+#include "Compressed.h"
 #include "ControlIds.h"
 
 using namespace ui;
@@ -33,10 +34,14 @@ const char* const DamagedText = "The licence agreement cannot be read: this setu
 
 TFormLicencjaNL::TFormLicencjaNL() : TForm(LicenceWindow) {}
 
-bool TFormLicencjaNL::HasText() const { return GetText(Licence_Memo1).size() > 0; }
+bool TFormLicencjaNL::HasText() const { return readable_; }
 
+// The memo gets the text when the dialog first shows; whether it can be
+// read is known from the start.
 void TFormLicencjaNL::FormCreate() {
-    if (!HasText()) ShowError(DamagedText);
+    Text text;
+    readable_ = LoadCompressedResource(MAKEINTRESOURCEA(IDR_LICENCE), text) && text.size() > 0;
+    if (!readable_) ShowError(DamagedText);
 }
 
 void TFormLicencjaNL::RadioButton1Click(WORD) { SetEnabled(Licence_BitBtn1, Checked(Licence_RadioButton1)); }

@@ -13,6 +13,9 @@ public:
 protected:
     void FormCreate() override;
     void Clicked(WORD control) override;
+
+private:
+    bool readable_ = false;
 };
 
 extern TFormLicencjaNL* FormLicencjaNL;

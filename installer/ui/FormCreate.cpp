@@ -136,7 +136,6 @@ void TForm::CreateControl(int index) {
         gauge->Attach(hwnd);
         slot.object = gauge;
     }
-    if (c.kind == Memo && c.picture) LoadMemoText(hwnd, c.picture);
 }
 
 // A control's font, and a button's picture, for the form's dpi.

@@ -10,7 +10,20 @@ HWND lastFocus;  // focus after the previous message, to notice changes
 
 }  // namespace
 
+// A memo's text from its resource, at the form's first showing: a memo lays
+// out all its lines when it gets its text, and a form that is never shown
+// need not pay for that before the first window appears.
+void TForm::FillMemos() {
+    for (int i = 0; i < design_.count; ++i) {
+        const Control& c = Row(i);
+        if (c.kind != Memo || !c.picture || slots_[i].object) continue;
+        LoadMemoText(slots_[i].hwnd, c.picture);
+        slots_[i].object = slots_[i].hwnd;  // filled
+    }
+}
+
 void TForm::Show() {
+    FillMemos();
     FormShow();
     ShowWindow(hwnd_, SW_SHOWNORMAL);
     UpdateWindow(hwnd_);

@@ -193,13 +193,14 @@ protected:
 private:
     struct Slot {
         HWND hwnd;
-        void* object;  // BitBtn: glyph bitmap; Image: IPicture; Gauge: TGauge
+        void* object;  // BitBtn: glyph bitmap; Image: IPicture; Gauge: TGauge; Memo: filled
     };
     static const int MaxControls = 20;
 
     static LRESULT CALLBACK FormProc(HWND, UINT, WPARAM, LPARAM);
     static LRESULT CALLBACK ControlProc(HWND, UINT, WPARAM, LPARAM);
     static bool Pump(int& exitCode);
+    void FillMemos();
     static TForm* FormOf(HWND hwnd);
 
     LRESULT Message(UINT msg, WPARAM wp, LPARAM lp);
