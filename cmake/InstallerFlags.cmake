@@ -1,9 +1,10 @@
 # setup.exe and everything linked into it: small, with no C++ run-time library
 # (no exceptions, no RTTI, no standard containers), one self-contained image.
 add_library(installer_flags INTERFACE)
-target_compile_options(installer_flags INTERFACE
+# How the code is made: when each source file is compiled, and again when
+# the two programs are optimised whole at their link (below).
+set(INSTALLER_CODE_FLAGS
   -Os -fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables
-  -ffunction-sections -fdata-sections -fno-ident
   # Arguments pushed rather than stored, on the 4-byte stack alignment that
   # Win32 guarantees: a sixth less code. Without stack probes no frame may
   # pass a page, which the warning keeps so.
@@ -12,8 +13,9 @@ target_compile_options(installer_flags INTERFACE
   # called once stay functions: another tenth less. A constructor or
   # destructor is one function that every source file shares, not a copy
   # private to each.
-  -fomit-frame-pointer -fno-inline-functions-called-once -fno-declone-ctor-dtor
-  -Wframe-larger-than=4000
+  -fomit-frame-pointer -fno-inline-functions-called-once -fno-declone-ctor-dtor)
+target_compile_options(installer_flags INTERFACE ${INSTALLER_CODE_FLAGS}
+  -ffunction-sections -fdata-sections -fno-ident -Wframe-larger-than=4000
   # Each object carries the compiler's intermediate code beside its machine
   # code: the two programs are optimised whole at their link (below), any
   # other program links the machine code as it is.
@@ -25,10 +27,8 @@ target_link_options(installer_flags INTERFACE -static -Wl,--gc-sections
 
 # setup.exe and the uninstaller optimised as one unit at their link: calls
 # across source files inlined or dropped, and the glue of their arguments
-# with them. The link compiles again, with the options above.
+# with them. The link compiles again, in one part, as the sources were.
 function(optimise_whole_program target)
   set_target_properties(${target} PROPERTIES WHOLE_PROGRAM ON)
-  target_link_options(${target} PRIVATE -flto=1 -flto-partition=one -Os -fno-exceptions -fno-rtti
-    -fno-asynchronous-unwind-tables -fomit-frame-pointer -fno-inline-functions-called-once
-    -mno-accumulate-outgoing-args -mno-stack-arg-probe -mpreferred-stack-boundary=2)
+  target_link_options(${target} PRIVATE -flto=1 -flto-partition=one ${INSTALLER_CODE_FLAGS})
 endfunction()
