@@ -122,7 +122,7 @@ double TimeSafeReplace(const std::string& to, const std::vector<std::string>& en
 
 void PrintRatio(const char* figure, const char* baseline, double ours, double theirs) {
     std::printf("%s: %.2f ms; %s (baseline): %.2f ms\n", figure, ours, baseline, theirs);
-    std::printf("ratio %s: %.2f (goal: at most 1.20) %s\n", figure, ours / theirs,
+    std::printf("ratio %s: %.3f (goal: at most 1.2) %s\n", figure, ours / theirs,
                 ours <= 1.2 * theirs ? "met" : "MISSED");
 }
 
