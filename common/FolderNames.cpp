@@ -27,6 +27,34 @@ bool FullFolderName(const char* name, char* chosen) {
 }
 
 
+namespace {
+
+// The identities that this run has found, by full path: finding one looks
+// at every folder on the path, and a run asks for the same few folders
+// again and again. A folder that the run makes or removes keeps the
+// identity it had: the part made or removed is named as it stands either
+// way.
+struct KnownIdentity {
+    wchar_t full[MAX_PATH];
+    wchar_t identity[MAX_PATH];
+};
+KnownIdentity known[4];
+unsigned nextKnown;
+
+const KnownIdentity* Known(const wchar_t* full) {
+    for (const KnownIdentity& k : known)
+        if (k.full[0] && lstrcmpW(k.full, full) == 0) return &k;
+    return nullptr;
+}
+
+void Remember(const wchar_t* full, const wchar_t* identity) {
+    KnownIdentity& k = known[nextKnown++ % (sizeof known / sizeof known[0])];
+    lstrcpyW(k.full, full);
+    lstrcpyW(k.identity, identity);
+}
+
+}  // namespace
+
 void FolderIdentity(const char* folder, wchar_t* identity) {
     wchar_t wide[MAX_PATH], full[MAX_PATH];
     identity[0] = L'\0';
@@ -34,6 +62,10 @@ void FolderIdentity(const char* folder, wchar_t* identity) {
     if (!MultiByteToWideChar(CP_ACP, 0, folder, -1, wide, MAX_PATH) || (cut = FullPath(wide, full)) >= MAX_PATH ||
         !full[0])
         return;
+    if (const KnownIdentity* k = Known(full)) {
+        lstrcpyW(identity, k->identity);
+        return;
+    }
     // The part that exists takes its long form; the rest, which has no
     // other, follows as it stands. That part is found by its attributes:
     // the long form of a path looks at every folder on it, once for each
@@ -56,6 +88,7 @@ void FolderIdentity(const char* folder, wchar_t* identity) {
     // The invariant locale: the same letters on every machine.
     const int size = lstrlenW(identity);
     LCMapStringW(LOCALE_INVARIANT, LCMAP_UPPERCASE, identity, size, identity, size);
+    Remember(full, identity);
 }
 
 bool SameFolder(const char* a, const char* b) {
