@@ -8,6 +8,7 @@ const char UninstallerName[] = "\\TarviX-NL-uninstall.exe";
 const char RecordName[] = "\\TarviX-NL-uninstall.dat";
 const char UninstallKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
 const char LocalesKey[] = "SOFTWARE\\Borland\\Locales";
+const char* const KeysOnTheWay[KeysOnTheWayCount] = {"SOFTWARE\\Borland", LocalesKey};
 const char InstalledProgram[] = "\\tarviX.exe";
 const char ShortcutTarget[] = "\\TarviX.exe";
 const char ShortcutGroup[] = "Movra";

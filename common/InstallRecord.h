@@ -13,6 +13,9 @@
 //                                       scope's root (UserRoot or MachineRoot)
 //   value    KEY  NAME                  a string value under HKEY_CURRENT_USER
 //   machine-value KEY NAME              a string value under MachineRoot
+//   made-key ROOT KEY                   a key on the way to a value that the
+//                                       installation made, ROOT "user" or
+//                                       "machine"
 //   component ID                        an Active Setup component under
 //                                       MachineRoot's ComponentsKey
 //   file     NAME SIZE CRC              a file in the folder, its size in
@@ -39,6 +42,10 @@ extern const char UninstallKey[];
 // The value under LocalesKey that makes TarviX's run time load its Dutch
 // resources is named by the folder and InstalledProgram.
 extern const char LocalesKey[];        // "SOFTWARE\Borland\Locales"
+// The keys on the way to LocalesKey that an installation may make, top
+// down from the one below the root's SOFTWARE, LocalesKey last.
+const unsigned KeysOnTheWayCount = 2;
+extern const char* const KeysOnTheWay[KeysOnTheWayCount];
 extern const char InstalledProgram[];  // "\tarviX.exe"
 // What the shortcuts point to, after the install folder, and the Start-menu
 // group that receives one of them.

@@ -91,6 +91,15 @@ const char* OurComponent(const Installation& in, const Text* f) {
     return in.forEveryUser && f[0] == in.entry.c_str() ? nullptr : "not this installation's component";
 }
 
+// A key on the way to the Locales value, below the root's SOFTWARE: the
+// user's, or the machine's of an installation for every user.
+const char* KeyOnTheWay(const Installation& in, const Text* f) {
+    if (!(f[0] == "user") && !(in.forEveryUser && f[0] == "machine")) return "not a root that setup writes to";
+    for (const char* key : KeysOnTheWay)
+        if (lstrcmpiA(f[1].c_str(), key) == 0) return nullptr;
+    return "no key on the way to the Locales value";
+}
+
 // The places where setup saves the shortcut: on the desktop, and in the
 // group of the Start menu.
 const bool OnDesktop[] = {true, false};
@@ -144,6 +153,7 @@ const LineRule Rules[] = {
     {"entry",         1, false, OurEntry},
     {"value",         2, false, OurValue},
     {"machine-value", 2, false, OurMachineValue},
+    {"made-key",      2, false, KeyOnTheWay},
     {"component",     1, false, OurComponent},
     {"file",          3, false, FileInFolder},
     {"link",          2, false, OurLink},

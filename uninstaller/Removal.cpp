@@ -59,6 +59,16 @@ KeyFate RemoveKeyOf(const RegistryRoot& root, const char* below, const Text& nam
     return KeyRemoved;
 }
 
+// Whether `key` holds neither a value nor a key.
+bool IsEmptyKey(const RegistryRoot& root, const Text& key) {
+    RegKey opened;
+    DWORD keys = 1, values = 1;
+    return RegOpenKeyExA(root.root, key.c_str(), 0, KEY_QUERY_VALUE | root.view, opened.Out()) == ERROR_SUCCESS &&
+           RegQueryInfoKeyA(opened.Get(), nullptr, nullptr, nullptr, &keys, nullptr, nullptr, &values, nullptr,
+                            nullptr, nullptr, nullptr) == ERROR_SUCCESS &&
+           keys == 0 && values == 0;
+}
+
 }  // namespace
 
 Removal::Removal(const InstallRecord& record, const Text& folder) : record_(record), folder_(folder) {}
@@ -76,6 +86,7 @@ void Removal::Run(Outcome& outcome) {
     RemoveFiles(outcome);
     RemoveLinks(outcome);
     RemoveValue(outcome);
+    RemoveKeysMade();
     RemoveComponents(outcome);
     if (outcome.failed.Count()) return;
     RemoveEntry(outcome);
@@ -148,6 +159,22 @@ void Removal::RemoveValue(Outcome& outcome) {
         if (result == ERROR_SUCCESS) Log.Write("remove value", what);
         else if (result == ERROR_FILE_NOT_FOUND) Log.Write("remove value", what, "not there");
         else Failure(outcome, "remove value", what, static_cast<DWORD>(result));
+    }
+}
+
+// The keys that the installation made on the way to its value go once they
+// are empty, the deepest first (the record lists them top down); one that
+// holds anything, anyone's, stays, and that is no failure.
+void Removal::RemoveKeysMade() {
+    Text f[2];
+    for (unsigned i = record_.Count(); i-- > 0;) {
+        if (!record_.Is(i, "made-key", f, 2)) continue;
+        const RegistryRoot& root = f[0] == "machine" ? MachineRoot : UserRoot;
+        Text what(root.name);
+        (what += "\\") += f[1];
+        if (!IsEmptyKey(root, f[1])) Log.Write("remove key", what, "kept: not empty or not there");
+        else if (RegDeleteKeyExA(root.root, f[1].c_str(), root.view, 0) == ERROR_SUCCESS) Log.Write("remove key", what);
+        else Log.Write("remove key", what, "kept: cannot be removed");
     }
 }
 

@@ -43,6 +43,7 @@ private:
     void RemoveFiles(Outcome& outcome);
     void RemoveLinks(Outcome& outcome);
     void RemoveValue(Outcome& outcome);
+    void RemoveKeysMade();
     void RemoveComponents(Outcome& outcome);
     void RemoveEntry(Outcome& outcome);
     void FoldersMadeDeepestFirst(TextList& made) const;

@@ -142,6 +142,27 @@ void RecordFoldersMade(InstallRecord& record, const Text& folder) {
     }
 }
 
+bool KeyExists(const RegistryRoot& root, const Text& key) {
+    RegKey opened;
+    return RegOpenKeyExA(root.root, key.c_str(), 0, KEY_QUERY_VALUE | root.view, opened.Out()) == ERROR_SUCCESS;
+}
+
+// The keys on the way to the Locales value that the installation makes in
+// `root` (named `rootName` in the record), top down, and those that an
+// earlier installation into the same folder made: the uninstaller takes
+// them away once they are empty, and only them.
+void RecordKeysMade(InstallRecord& record, const Text& folder, const RegistryRoot& root, const char* rootName) {
+    InstallRecord earlier;
+    const bool upgrade = LoadEarlierRecord(folder, earlier);
+    for (const char* key : KeysOnTheWay) {
+        bool made = !KeyExists(root, key);
+        Text f[2];
+        for (unsigned j = 0; upgrade && !made && j < earlier.Count(); ++j)
+            made = earlier.Is(j, "made-key", f, 2) && f[0] == rootName && lstrcmpiA(f[1].c_str(), key) == 0;
+        if (made) record.Add("made-key", rootName, key);
+    }
+}
+
 // What an installation for every user adds to its record: the scope, and
 // the machine's value and component beside the installing user's value.
 void RecordForEveryUser(InstallRecord& record, const RegistryValue& value, const Text& component) {
@@ -230,7 +251,11 @@ bool StageRegistration(const Text& folder, const Text& key, const CarriedResourc
     if (!RecordFiles(record, folder, carried, installedName, bytes)) return false;
     record.Add("entry", key);
     record.Add("value", value.key, value.name);
-    if (InstallScope == PerMachine) RecordForEveryUser(record, value, key);
+    RecordKeysMade(record, folder, UserRoot, "user");
+    if (InstallScope == PerMachine) {
+        RecordForEveryUser(record, value, key);
+        RecordKeysMade(record, folder, MachineRoot, "machine");
+    }
     RecordLinks(record, folder);
     RecordFoldersMade(record, folder);
     if (!StageUninstaller(folder, carried, changes, bytes)) return false;

@@ -232,8 +232,8 @@ class Case:
     """One case's installation of `scope` ("machine" or "user") into
     `folder`: the shortcut folders, the prefix as the case found it, and
     at the end, also when the case stops half-way, whatever such an
-    installation leaves taken away (the machine's Locales key too, which the
-    uninstaller keeps, empty, as it keeps the user's)."""
+    installation leaves taken away (the machine's Locales key too, made by
+    the installation, which the uninstaller takes away once it is empty)."""
 
     def __init__(self, d, scope, folder):
         self.d, self.scope, self.folder = d, scope, folder
@@ -272,8 +272,8 @@ class Case:
         ti.remove(getattr(self, "made", self.folder))
 
     def check_as_before(self, f):
-        """The prefix as the case found it, once the installation is removed."""
-        self.remove_keys_made()
+        """The prefix as the case found it, once the installation is removed:
+        the keys that it made are gone too, and only those."""
         after = self.places.snapshot()
         f.check("files as before", tun.changes(dict.fromkeys(self.before[0]), dict.fromkeys(after[0])), [])
         for key, was, now in zip(KEYS, self.before[1], after[1]):
@@ -366,6 +366,10 @@ def machine():
                      ("remove component", component_key, "not this folder's"),
                      ("remove entry", "HKLM\\%s\\%s" % (UNINSTALL, key), "ok")):
             f.check("uninstall log: " + step[0], step in steps, True)
+        # The machine's Locales key, when this installation made it, and
+        # only then.
+        removed = ("remove key", LOCALES_KEY, "ok")
+        f.check("uninstall log: the key made", removed in steps, LOCALES_KEY in case.keys_made)
         f.check("another folder's component kept", (reg_values(component_key) or {}).get("StubPath"),
                 stub.replace(MACHINE_FOLDER, "C:\\another"))
         ti.wine("reg", "delete", component_key, "/f")
