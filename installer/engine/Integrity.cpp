@@ -5,7 +5,6 @@
 #include "MyTools.h"
 #include "RunMode.h"
 
-
 namespace {
 
 const char ChecksumsResource[] = "CHECKSUMS";

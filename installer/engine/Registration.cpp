@@ -14,7 +14,6 @@
 #include "engine/RegistryChanges.h"
 #include "engine/RunScope.h"
 
-
 const char EntryDisplayName[] = "TarviX Dutch edition (NL)";
 const char EntryPublisher[] = "Movra";
 
