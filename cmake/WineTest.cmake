@@ -39,3 +39,19 @@ function(add_script_test)
   set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT
     "WINERUN=${CMAKE_SOURCE_DIR}/tools/winerun ${CMAKE_BINARY_DIR};BUILD_DIR=${CMAKE_BINARY_DIR};DIST_DIR=${DIST_DIR};SOURCE_DIR=${CMAKE_SOURCE_DIR}")
 endfunction()
+
+# add_script_cases(PREFIX prefix SCRIPT script.py CASES case... [LABELS ...]
+# [TIMEOUT s]): one GUI script test a case, named prefix_case, that runs
+# `python3 script case PAYLOAD_FILES` (the folder of the payload's files).
+function(add_script_cases)
+  cmake_parse_arguments(T "" "PREFIX;SCRIPT;TIMEOUT" "CASES;LABELS" ${ARGN})
+  get_property(payload_build GLOBAL PROPERTY PAYLOAD_BUILD)
+  list(GET payload_build 2 payload_files)
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 600)
+  endif()
+  foreach(case ${T_CASES})
+    add_script_test(NAME ${T_PREFIX}_${case} COMMAND python3 ${T_SCRIPT} ${case} ${payload_files}
+      GUI LABELS ${T_LABELS} TIMEOUT ${T_TIMEOUT})
+  endforeach()
+endfunction()
