@@ -3,7 +3,6 @@
 #include "Manifest.h"
 #include "MyTools.h"
 
-
 const char UninstallerName[] = "\\TarviX-NL-uninstall.exe";
 const char RecordName[] = "\\TarviX-NL-uninstall.dat";
 const char UninstallKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
@@ -15,6 +14,15 @@ const char ShortcutGroup[] = "Movra";
 const char ComponentsKey[] = "SOFTWARE\\Microsoft\\Active Setup\\Installed Components";
 const RegistryRoot UserRoot = {HKEY_CURRENT_USER, 0, "HKCU", "HKEY_CURRENT_USER"};
 const RegistryRoot MachineRoot = {HKEY_LOCAL_MACHINE, KEY_WOW64_32KEY, "HKLM", "HKEY_LOCAL_MACHINE"};
+
+LONG OpenKey(const RegistryRoot& root, const char* key, REGSAM access, HKEY* opened) {
+    return RegOpenKeyExA(root.root, key, 0, access | root.view, opened);
+}
+
+bool KeyExists(const RegistryRoot& root, const char* key) {
+    RegKey opened;
+    return OpenKey(root, key, KEY_QUERY_VALUE, opened.Out()) == ERROR_SUCCESS;
+}
 
 namespace {
 

@@ -67,6 +67,9 @@ struct RegistryRoot {
 };
 extern const RegistryRoot UserRoot;
 extern const RegistryRoot MachineRoot;
+// `key` below `root`, in the root's view, opened for `access`.
+LONG OpenKey(const RegistryRoot& root, const char* key, REGSAM access, HKEY* opened);
+bool KeyExists(const RegistryRoot& root, const char* key);
 
 // The lines of a record and the fields of one line.
 class InstallRecord {

@@ -2,13 +2,13 @@
 #include "InstallLog.h"
 #include <shlobj.h>
 
-namespace {
-
 bool IsOneOf(char c, const char* set) {
     for (; *set; ++set)
         if (c == *set) return true;
     return false;
 }
+
+namespace {
 
 // Bytes of the character at s[i] in the ANSI code page: 2 for a double-byte
 // character, whose second byte may be 0x5C and is then no backslash.

@@ -18,6 +18,8 @@ Text ResourceNameOf(const Text& entry);
 // Position of the last character of `s` that is one of `delimiters` (a
 // double-byte character's second byte is none), or -1.
 int LastDelimiter(const Text& s, const char* delimiters);
+// Whether `set` holds the character `c`.
+bool IsOneOf(char c, const char* set);
 
 // The file-name part of a path without its last extension.
 Text FileBaseName(const Text& path);

@@ -24,12 +24,6 @@ const char* OwnFolder(const Installation& in, const Text* f) {
     return SameFolder(f[0].c_str(), in.folder.c_str()) ? nullptr : "not the folder of this uninstaller";
 }
 
-bool IsOneOf(char c, const char* set) {
-    for (; *set; ++set)
-        if (c == *set) return true;
-    return false;
-}
-
 // A relative name of a file below the folder: no drive, stream or root, no
 // component that is empty, "." or "..", or that the system would shorten
 // (trailing dots and spaces: "." and ".." end in a dot too), no wildcard or

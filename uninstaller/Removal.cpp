@@ -44,7 +44,7 @@ KeyFate RemoveKeyOf(const RegistryRoot& root, const char* below, const Text& nam
     RegKey opened;
     char data[2 * MAX_PATH];
     DWORD size = sizeof data;
-    if (RegOpenKeyExA(root.root, key.c_str(), 0, KEY_QUERY_VALUE | root.view, opened.Out()) != ERROR_SUCCESS ||
+    if (OpenKey(root, key.c_str(), KEY_QUERY_VALUE, opened.Out()) != ERROR_SUCCESS ||
         RegGetValueA(opened.Get(), nullptr, value, RRF_RT_REG_SZ, nullptr, data, &size) != ERROR_SUCCESS) {
         Log.Write(step, shown, "not there");
         return KeyNotThere;
@@ -63,7 +63,7 @@ KeyFate RemoveKeyOf(const RegistryRoot& root, const char* below, const Text& nam
 bool IsEmptyKey(const RegistryRoot& root, const Text& key) {
     RegKey opened;
     DWORD keys = 1, values = 1;
-    return RegOpenKeyExA(root.root, key.c_str(), 0, KEY_QUERY_VALUE | root.view, opened.Out()) == ERROR_SUCCESS &&
+    return OpenKey(root, key.c_str(), KEY_QUERY_VALUE, opened.Out()) == ERROR_SUCCESS &&
            RegQueryInfoKeyA(opened.Get(), nullptr, nullptr, nullptr, &keys, nullptr, nullptr, &values, nullptr,
                             nullptr, nullptr, nullptr) == ERROR_SUCCESS &&
            keys == 0 && values == 0;
@@ -147,12 +147,9 @@ void Removal::RemoveValue(Outcome& outcome) {
         const bool machine = record_.Is(i, "machine-value", v, 2);
         if (!machine && !record_.Is(i, "value", v, 2)) continue;
         const RegistryRoot& root = machine ? MachineRoot : UserRoot;
-        HKEY key;
-        LONG result = RegOpenKeyExA(root.root, v[0].c_str(), 0, KEY_SET_VALUE | root.view, &key);
-        if (result == ERROR_SUCCESS) {
-            result = RegDeleteValueA(key, v[1].c_str());
-            RegCloseKey(key);
-        }
+        RegKey key;
+        LONG result = OpenKey(root, v[0].c_str(), KEY_SET_VALUE, key.Out());
+        if (result == ERROR_SUCCESS) result = RegDeleteValueA(key.Get(), v[1].c_str());
         Text what(root.name);
         (((what += "\\") += v[0]) += "\\") += v[1];
         outcome.value = outcome.value || result == ERROR_SUCCESS;

@@ -75,8 +75,7 @@ void EntriesOf(const RegistryRoot& list, const Text& folder, TextList& keys) {
 Text EntryString(const RegistryRoot& list, const Text& key, const char* name) {
     RegKey entry;
     char data[MAX_PATH * 2];
-    if (RegOpenKeyExA(list.root, EntryPath(key).c_str(), 0, KEY_QUERY_VALUE | list.view, entry.Out()) !=
-            ERROR_SUCCESS ||
+    if (OpenKey(list, EntryPath(key).c_str(), KEY_QUERY_VALUE, entry.Out()) != ERROR_SUCCESS ||
         !ReadString(entry.Get(), name, data, sizeof data))
         return Text();
     return Text(data);
@@ -121,16 +120,13 @@ void RecordLinks(InstallRecord& record, const Text& folder) {
     }
 }
 
-// The folders that this run made on the way to `folder`, and those that an
-// earlier installation into the same folder made.
-void RecordFoldersMade(InstallRecord& record, const Text& folder) {
+// The folders that this run made on the way to `folder`, and those that the
+// `earlier` installation into the same folder made (none: nullptr).
+void RecordFoldersMade(InstallRecord& record, const InstallRecord* earlier, const Text& folder) {
     TextList made;
-    InstallRecord earlier;
-    if (LoadEarlierRecord(folder, earlier)) {
-        Text path;
-        for (unsigned i = 0; i < earlier.Count(); ++i)
-            if (earlier.Is(i, "made", &path, 1)) made.Add(path);
-    }
+    Text path;
+    for (unsigned i = 0; earlier && i < earlier->Count(); ++i)
+        if (earlier->Is(i, "made", &path, 1)) made.Add(path);
     const TextList& now = FoldersCreated();
     for (unsigned i = 0; i < now.Count(); ++i)
         if (IsInFolder(folder, now[i])) made.Add(now[i]);
@@ -141,23 +137,17 @@ void RecordFoldersMade(InstallRecord& record, const Text& folder) {
     }
 }
 
-bool KeyExists(const RegistryRoot& root, const Text& key) {
-    RegKey opened;
-    return RegOpenKeyExA(root.root, key.c_str(), 0, KEY_QUERY_VALUE | root.view, opened.Out()) == ERROR_SUCCESS;
-}
-
 // The keys on the way to the Locales value that the installation makes in
-// `root` (named `rootName` in the record), top down, and those that an
-// earlier installation into the same folder made: the uninstaller takes
+// `root` (named `rootName` in the record), top down, and those that the
+// `earlier` installation into the same folder made: the uninstaller takes
 // them away once they are empty, and only them.
-void RecordKeysMade(InstallRecord& record, const Text& folder, const RegistryRoot& root, const char* rootName) {
-    InstallRecord earlier;
-    const bool upgrade = LoadEarlierRecord(folder, earlier);
+void RecordKeysMade(InstallRecord& record, const InstallRecord* earlier, const RegistryRoot& root,
+                    const char* rootName) {
     for (const char* key : KeysOnTheWay) {
         bool made = !KeyExists(root, key);
         Text f[2];
-        for (unsigned j = 0; upgrade && !made && j < earlier.Count(); ++j)
-            made = earlier.Is(j, "made-key", f, 2) && f[0] == rootName && lstrcmpiA(f[1].c_str(), key) == 0;
+        for (unsigned j = 0; earlier && !made && j < earlier->Count(); ++j)
+            made = earlier->Is(j, "made-key", f, 2) && f[0] == rootName && lstrcmpiA(f[1].c_str(), key) == 0;
         if (made) record.Add("made-key", rootName, key);
     }
 }
@@ -199,7 +189,7 @@ void RemoveEntries(const RegistryRoot& list, const TextList& keys, const Text& k
 
 void ForEachEntry(const RegistryRoot& list, void (*found)(const FoundEntry& entry, void* context), void* context) {
     RegKey entries;
-    if (RegOpenKeyExA(list.root, UninstallKey, 0, KEY_ENUMERATE_SUB_KEYS | list.view, entries.Out()) != ERROR_SUCCESS)
+    if (OpenKey(list, UninstallKey, KEY_ENUMERATE_SUB_KEYS, entries.Out()) != ERROR_SUCCESS)
         return;
     char name[256];  // the longest name of a key
     FILETIME written;
@@ -250,13 +240,15 @@ bool StageRegistration(const Text& folder, const Text& key, const CarriedResourc
     if (!RecordFiles(record, folder, carried, installedName, bytes)) return false;
     record.Add("entry", key);
     record.Add("value", value.key, value.name);
-    RecordKeysMade(record, folder, UserRoot, "user");
+    InstallRecord loaded;
+    const InstallRecord* earlier = LoadEarlierRecord(folder, loaded) ? &loaded : nullptr;
+    RecordKeysMade(record, earlier, UserRoot, "user");
     if (InstallScope == PerMachine) {
         RecordForEveryUser(record, value, key);
-        RecordKeysMade(record, folder, MachineRoot, "machine");
+        RecordKeysMade(record, earlier, MachineRoot, "machine");
     }
     RecordLinks(record, folder);
-    RecordFoldersMade(record, folder);
+    RecordFoldersMade(record, earlier, folder);
     if (!StageUninstaller(folder, carried, changes, bytes)) return false;
     const Text recordFile = PathInFolder(folder, RecordName);
     return changes.Adopt(recordFile, record.Save(changes.StagedPath(recordFile)));

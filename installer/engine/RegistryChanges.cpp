@@ -3,12 +3,7 @@
 #include "Win32.h"
 
 LONG RegistryChanges::Open(const Text& key, REGSAM access, HKEY* opened) const {
-    return RegOpenKeyExA(root_.root, key.c_str(), 0, access | root_.view, opened);
-}
-
-bool RegistryChanges::KeyExists(const Text& key) const {
-    RegKey k;
-    return Open(key, KEY_QUERY_VALUE, k.Out()) == ERROR_SUCCESS;
+    return OpenKey(root_, key.c_str(), access, opened);
 }
 
 // The value's type and data, as kept; empty when it is missing.
@@ -58,7 +53,7 @@ void RegistryChanges::RememberKeys(const Text& key) {
     for (unsigned i = 0; i <= key.size(); ++i) {
         if (i < key.size() && key[i] != '\\') continue;
         const Text level = key.Left(i);
-        if (!IsMade(level) && !KeyExists(level)) made_.Add(level);
+        if (!IsMade(level) && !KeyExists(root_, level.c_str())) made_.Add(level);
     }
 }
 

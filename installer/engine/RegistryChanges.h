@@ -32,7 +32,6 @@ public:
 private:
     void RememberKeys(const Text& key);
     bool IsMade(const Text& key) const;
-    bool KeyExists(const Text& key) const;
     Text ValueNow(const Text& key, const Text& name) const;
     LONG PutBack(const Text& key, const Text& name, const Text& kept) const;
     LONG Open(const Text& key, REGSAM access, HKEY* opened) const;

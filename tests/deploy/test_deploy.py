@@ -369,7 +369,7 @@ def machine():
         # The machine's Locales key, when this installation made it, and
         # only then.
         removed = ("remove key", LOCALES_KEY, "ok")
-        f.check("uninstall log: the key made", removed in steps, LOCALES_KEY in case.keys_made)
+        f.check("uninstall log: the key made", removed in steps, bool(case.keys_made))
         f.check("another folder's component kept", (reg_values(component_key) or {}).get("StubPath"),
                 stub.replace(MACHINE_FOLDER, "C:\\another"))
         ti.wine("reg", "delete", component_key, "/f")
